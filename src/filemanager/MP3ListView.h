@@ -10,7 +10,9 @@
 #include <QStringList>
 #include <functional>
 
+class QStandardItem;
 class QStandardItemModel;
+class QSortFilterProxyModel;
 class QItemSelectionModel;
 class QAbstractItemView;
 class QModelIndex;
@@ -74,7 +76,6 @@ public:
     void setEmptyText(const QString &text);
     QString emptyText() const { return m_emptyText; }
 
-    QStandardItemModel *model() const { return m_model; }
     QItemSelectionModel *selectionModel() const { return m_selection; }
     QAbstractItemView *reportView() const;
     QAbstractItemView *iconView() const;
@@ -98,9 +99,12 @@ private:
     void sortNow();
     static QList<class QStandardItem *> makeRow(const QStringList &columns, const QDateTime &modified = {});
     QModelIndex indexOf(int index, int column = 0) const;
+    // The item at a shown place, nullptr where the row has no such sub-item.
+    QStandardItem *itemAt(int index, int column) const;
     void startDrag(QAbstractItemView *from);
 
-    QStandardItemModel *m_model;
+    QStandardItemModel *m_model;    // the items, in the order they were added
+    QSortFilterProxyModel *m_order; // the items as shown, sorted or not
     QItemSelectionModel *m_selection;
     MP3ReportView *m_report;
     MP3IconView *m_icons;
