@@ -1,10 +1,11 @@
 #pragma once
 // The file manager's MP3 list: four columns (name, size, modified, full path)
 // shown either as a report or as icons, the way a list-view control does it.
-// One item model feeds two views, so the items and their selection are the
-// same whichever view is on screen.
+// One item model, seen in one order, feeds two views, so the items and their
+// selection are the same whichever view is on screen.
 //
-// Items are numbered from 1; sub-items 1 to 3 are columns 2 to 4.
+// Items are numbered from 1 in the order shown; sub-items 1 to 3 are columns
+// 2 to 4.
 #include <QDateTime>
 #include <QStackedWidget>
 #include <QStringList>
