@@ -15,7 +15,9 @@ constexpr int Exclamation = 48;
 constexpr int Information = 64;
 }
 
-// Answers, as the old runtime numbered them.
+// The button a message box returns: one number per button, the same
+// whichever set of buttons the box offered, so a caller asks which button
+// was pressed without knowing the box's style.
 namespace MsgBoxResult {
 constexpr int Ok = 1;
 constexpr int Cancel = 2;

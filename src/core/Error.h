@@ -12,7 +12,8 @@ struct Error {
 // std::nullopt means the operation succeeded.
 using Status = std::optional<Error>;
 
-// Common numbers, kept close to what users of the old player would have seen.
+// One number per kind of failure, the same wherever it arises, so a number
+// in a message or a log always names the same kind of trouble.
 namespace ErrorNumber {
 constexpr int InvalidProcedureCall = 5;
 constexpr int Overflow = 6;
@@ -24,6 +25,7 @@ constexpr int DeviceIOError = 57;
 constexpr int DiskFull = 61;
 constexpr int InputPastEnd = 62;
 constexpr int BadFileName = 64;
+constexpr int DeviceUnavailable = 68;
 constexpr int PermissionDenied = 70;
 constexpr int PathNotFound = 76;
 constexpr int InvalidPropertyValue = 380;

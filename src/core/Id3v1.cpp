@@ -7,7 +7,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -253,6 +259,41 @@ Status ReadTagFile(const QString &path, TagFileState &state)
         return tooShort(path, seen.Length);
     ParseTag(path, seen.Tail, state);
     state.Seen = std::move(seen);
+    return std::nullopt;
+}
+
+Status ReadTagFileWithin(const QString &path, int waitMs, TagFileState &state)
+{
+    // Owned by the waiter and the reader together: a reader that outlives
+    // its waiter still has somewhere to put what it read.
+    struct Read {
+        std::mutex lock;
+        std::condition_variable finished;
+        bool done = false;
+        Status result;
+        TagFileState state;
+    };
+    const auto read = std::make_shared<Read>();
+    try {
+        std::thread([read, path] {
+            TagFileState s;
+            Status result = ReadTagFile(path, s);
+            const std::lock_guard<std::mutex> hold(read->lock);
+            read->result = std::move(result);
+            read->state = std::move(s);
+            read->done = true;
+            read->finished.notify_all();
+        }).detach();
+    } catch (const std::system_error &e) {
+        return Error{numberForErrno(e.code().value()),
+                     QStringLiteral("Cannot read %1: %2").arg(path, errnoText(e.code().value()))};
+    }
+    std::unique_lock<std::mutex> hold(read->lock);
+    if (!read->finished.wait_for(hold, std::chrono::milliseconds(std::max(0, waitMs)), [&] { return read->done; }))
+        return Error{ErrorNumber::DeviceUnavailable, QStringLiteral("The file does not answer: %1").arg(path)};
+    if (read->result)
+        return read->result;
+    state = std::move(read->state);
     return std::nullopt;
 }
 

@@ -31,7 +31,8 @@ constexpr qsizetype GenreOffset = 127;
 constexpr int OtherGenre = 12;
 constexpr int GenreCount = 148;
 
-// Error numbers of our own, beside the runtime's.
+// The tag's own failures, numbered far above ErrorNumber's (Error.h) so
+// that the two never meet.
 constexpr int NoDataError = 10000;   // the file is empty
 constexpr int TooShortError = 10001; // the file is shorter than a tag
 constexpr int ChangedError = 10002;  // another program changed the file since it was read
@@ -131,6 +132,16 @@ Status ReadFileTail(const QString &path, FileSnapshot &seen);
 // Reads a file's tag. Fails as ReadFileTail does, and for an empty
 // (NoDataError) or too short (TooShortError) file.
 Status ReadTagFile(const QString &path, TagFileState &state);
+
+// How long a window waits for a tag read: as long as for a media to open.
+constexpr int TagReadWaitMs = 2000;
+
+// ReadTagFile on a thread of its own, waited for at most waitMs. A file on
+// a share that stops answering can hold its read for as long as the share is
+// gone; the caller then gets DeviceUnavailable ("The file does not answer")
+// and state stays as it was. The read goes on alone and its result is
+// dropped, so a read still stuck never delays the next one.
+Status ReadTagFileWithin(const QString &path, int waitMs, TagFileState &state);
 
 // The 128 bytes a save writes. A field whose text is still the one read
 // keeps the bytes it had, so an unchanged save rewrites the tag as it was;

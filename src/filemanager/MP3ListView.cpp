@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QUrl>
@@ -33,6 +34,30 @@ public:
         if (a.isValid() && b.isValid())
             return a.toLongLong() < b.toLongLong();
         return text().compare(other.text(), Qt::CaseInsensitive) < 0;
+    }
+};
+
+// The order the user sees. The items themselves stay in the order they were
+// added, so that each item's place in the model remains the one the model
+// last knew: the model finds an item from its last known place, and items
+// moved by a sort of the model itself would each be looked for across the
+// whole list, as the list is emptied for another folder too, a freeze that
+// grows with the square of the rows.
+class MP3Order : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    // As the items compare; a row without the sorted column's sub-item comes
+    // after the others in either order.
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override
+    {
+        const auto *items = static_cast<const QStandardItemModel *>(sourceModel());
+        const QStandardItem *a = items->item(left.row(), left.column());
+        const QStandardItem *b = items->item(right.row(), right.column());
+        if (a && b)
+            return *a < *b;
+        return a && !b ? sortOrder() == Qt::AscendingOrder : !a && b && sortOrder() == Qt::DescendingOrder;
     }
 };
 
@@ -96,16 +121,21 @@ private:
 MP3ListView::MP3ListView(QWidget *parent)
     : QStackedWidget(parent),
       m_model(new QStandardItemModel(0, ColumnCount, this)),
-      m_selection(new QItemSelectionModel(m_model, this)),
+      m_order(new MP3Order(this)),
+      m_selection(new QItemSelectionModel(m_order, this)),
       m_report(new MP3ReportView(this)),
       m_icons(new MP3IconView(this))
 {
     m_model->setHorizontalHeaderLabels({QStringLiteral("MP3 Name"), QStringLiteral("Size"),
                                         QStringLiteral("Modified"), QStringLiteral("Full Path")});
     m_model->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Sorted only when asked (a click on a column's header, an item added to
+    // a sorted list); a renamed item keeps its place until then.
+    m_order->setDynamicSortFilter(false);
+    m_order->setSourceModel(m_model);
 
     for (QAbstractItemView *v : {static_cast<QAbstractItemView *>(m_report), static_cast<QAbstractItemView *>(m_icons)}) {
-        v->setModel(m_model);
+        v->setModel(m_order);
         v->setSelectionModel(m_selection);
         v->setSelectionMode(QAbstractItemView::ExtendedSelection);
         v->setEditTriggers(QAbstractItemView::EditKeyPressed);
@@ -154,7 +184,7 @@ QAbstractItemView *MP3ListView::activeView() const
     return m_view == ViewDetails ? static_cast<QAbstractItemView *>(m_report) : m_icons;
 }
 
-int MP3ListView::Count() const { return m_model->rowCount(); }
+int MP3ListView::Count() const { return m_order->rowCount(); }
 
 QList<QStandardItem *> MP3ListView::makeRow(const QStringList &columns, const QDateTime &modified)
 {
@@ -204,27 +234,37 @@ void MP3ListView::Clear() { m_model->removeRows(0, m_model->rowCount()); }
 
 QModelIndex MP3ListView::indexOf(int index, int column) const
 {
-    return m_model->index(index - 1, column);
+    return m_order->index(index - 1, column);
 }
 
-QString MP3ListView::Text(int index) const { return m_model->data(indexOf(index)).toString(); }
+QStandardItem *MP3ListView::itemAt(int index, int column) const
+{
+    const QModelIndex shown = indexOf(index, column);
+    if (!shown.isValid())
+        return nullptr;
+    // item(), not itemFromIndex(): that one would make a missing sub-item.
+    return m_model->item(m_order->mapToSource(shown).row(), column);
+}
+
+QString MP3ListView::Text(int index) const { return m_order->data(indexOf(index)).toString(); }
 
 bool MP3ListView::HasSubItem(int index, int k) const
 {
-    if (index < 1 || index > Count() || k < 1 || k >= ColumnCount)
+    if (k < 1 || k >= ColumnCount)
         return false;
-    return m_model->item(index - 1, k) != nullptr;
+    return itemAt(index, k) != nullptr;
 }
 
 QString MP3ListView::SubItem(int index, int k) const
 {
-    return HasSubItem(index, k) ? m_model->item(index - 1, k)->text() : QString();
+    const QStandardItem *item = HasSubItem(index, k) ? itemAt(index, k) : nullptr;
+    return item ? item->text() : QString();
 }
 
 void MP3ListView::setSubItem(int index, int k, const QString &text)
 {
     if (HasSubItem(index, k))
-        m_model->item(index - 1, k)->setText(text);
+        itemAt(index, k)->setText(text);
 }
 
 // The icon views select only the name; the report selects whole rows. Either
@@ -288,7 +328,7 @@ void MP3ListView::setSorted(bool on)
 void MP3ListView::sortNow()
 {
     const Qt::SortOrder order = m_sortOrder == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
-    m_model->sort(m_sortKey, order);
+    m_order->sort(m_sortKey, order);
     m_report->header()->setSortIndicator(m_sortKey, order);
 }
 

@@ -1,16 +1,19 @@
 #pragma once
 // The file manager's MP3 list: four columns (name, size, modified, full path)
 // shown either as a report or as icons, the way a list-view control does it.
-// One item model feeds two views, so the items and their selection are the
-// same whichever view is on screen.
+// One item model, seen in one order, feeds two views, so the items and their
+// selection are the same whichever view is on screen.
 //
-// Items are numbered from 1; sub-items 1 to 3 are columns 2 to 4.
+// Items are numbered from 1 in the order shown; sub-items 1 to 3 are columns
+// 2 to 4.
 #include <QDateTime>
 #include <QStackedWidget>
 #include <QStringList>
 #include <functional>
 
+class QStandardItem;
 class QStandardItemModel;
+class QSortFilterProxyModel;
 class QItemSelectionModel;
 class QAbstractItemView;
 class QModelIndex;
@@ -74,7 +77,6 @@ public:
     void setEmptyText(const QString &text);
     QString emptyText() const { return m_emptyText; }
 
-    QStandardItemModel *model() const { return m_model; }
     QItemSelectionModel *selectionModel() const { return m_selection; }
     QAbstractItemView *reportView() const;
     QAbstractItemView *iconView() const;
@@ -98,9 +100,12 @@ private:
     void sortNow();
     static QList<class QStandardItem *> makeRow(const QStringList &columns, const QDateTime &modified = {});
     QModelIndex indexOf(int index, int column = 0) const;
+    // The item at a shown place, nullptr where the row has no such sub-item.
+    QStandardItem *itemAt(int index, int column) const;
     void startDrag(QAbstractItemView *from);
 
-    QStandardItemModel *m_model;
+    QStandardItemModel *m_model;    // the items, in the order they were added
+    QSortFilterProxyModel *m_order; // the items as shown, sorted or not
     QItemSelectionModel *m_selection;
     MP3ReportView *m_report;
     MP3IconView *m_icons;

@@ -176,7 +176,9 @@ private:
     // Renames from to to on disk, never over an existing name; on failure
     // tells the user why and returns false.
     bool renameOnDisk(const QString &from, const QString &to);
-    // Blanks only, as the old trim did; tabs and other spaces stay.
+    // Removes plain spaces from both ends of a typed name, the padding a
+    // slip of the thumb adds; a tab or any other space character is taken
+    // as part of the name the user meant and stays.
     static QString trimBlanks(const QString &s);
     // Trims a typed name; a name that cannot be given is refused with a
     // message that names its kind ("Folder", "File").

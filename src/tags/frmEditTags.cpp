@@ -187,7 +187,10 @@ bool frmEditTags::GetTags(const QString &FullPath)
     (void)pointer.SetCursor(11);
 
     Id3Module::TagFileState state;
-    if (Status failed = Id3Module::ReadTagFile(FullPath, state)) {
+    // A file on a share that stops answering holds its read for as long as
+    // the share is gone; the window waits for it no longer than for a media
+    // to open, and the editor then stays shut.
+    if (Status failed = Id3Module::ReadTagFileWithin(FullPath, Id3Module::TagReadWaitMs, state)) {
         // The state describes no file now, so nothing stale can be saved.
         m_state = Id3Module::TagFileState{};
         MsgBox(failed->description, MsgBoxStyle::Critical);

@@ -5,6 +5,7 @@
 #include "ProgramEnd.h"
 #include "Twips.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
@@ -17,6 +18,11 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+
+#if __has_include(<xcb/xproto.h>)
+#include <xcb/xproto.h>
+#define ORVANE_FRAME_WATCH 1
+#endif
 
 namespace {
 QPointer<Form1> g_form1;
@@ -47,6 +53,41 @@ QString minutesSeconds(double seconds)
         .arg(whole % 60, 2, 10, QLatin1Char('0'));
 }
 } // namespace
+
+// A window manager publishes the frame it draws around the window as a
+// property of the window, and may publish the frame of a new state (the
+// thinner one of a maximised window) only after the window has taken that
+// state's size. The window system then marks its copy of the frame stale and
+// tells the window nothing, so a layout made at the resize keeps the old
+// frame until the next change of size. Every property change of the window
+// is looked at, once the window system has taken it in, and a frame that
+// changed re-runs the layout.
+class Form1::FrameWatch : public QAbstractNativeEventFilter {
+public:
+#ifdef ORVANE_FRAME_WATCH
+    explicit FrameWatch(Form1 *form) : m_form(form) { qApp->installNativeEventFilter(this); }
+    ~FrameWatch() override { qApp->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto *change = static_cast<const xcb_property_notify_event_t *>(message);
+        if (m_form->internalWinId() && change->window == m_form->internalWinId())
+            QMetaObject::invokeMethod(m_form, &Form1::followFrame, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    Form1 *m_form;
+#else
+    explicit FrameWatch(Form1 *) {}
+    bool nativeEventFilter(const QByteArray &, void *, qintptr *) override { return false; }
+#endif
+};
 
 Form1 &Form1::instance()
 {
@@ -83,6 +124,8 @@ Form1::Form1()
     // Places the client area now, so the load already sees its size.
     layout()->activate();
     Form_Load();
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        m_frameWatch = std::make_unique<FrameWatch>(this);
 }
 
 Form1::~Form1()
@@ -187,7 +230,7 @@ double Form1::ScaleHeight() const { return Twips::fromPixels(m_client->height())
 // own copy of the frame can lag behind a frame that came late). Where no frame
 // is known, before the window exists or without a window manager, the window
 // with its menu bar is the outer size: the least it can be; a frame that
-// comes later re-runs the layout (moveEvent).
+// comes later re-runs the layout (moveEvent, FrameWatch).
 QSizeF Form1::outerTwips() const
 {
     const QWindow *window = windowHandle();
@@ -205,6 +248,12 @@ void Form1::placePlayer()
 }
 
 void Form1::placePicture() { c.Picture1->setGeometry(Twips::toPixels(m_picture)); }
+
+void Form1::followFrame()
+{
+    if (outerTwips() != m_laidOutFor)
+        Form_Resize();
+}
 
 // Created: centred on the screen, the player as wide as the window allows.
 void Form1::Form_Load()
@@ -228,6 +277,7 @@ void Form1::Form_Resize()
     if (windowState() & Qt::WindowMinimized)
         return;
     const QSizeF outer = outerTwips();
+    m_laidOutFor = outer;
     const double w = outer.width();
     const double h = outer.height();
     m_mmplay.setWidth(w - WidthAllowance);

@@ -7,6 +7,7 @@
 // destroys it and its player, so the next use starts afresh.
 #include <QMainWindow>
 #include <QRectF>
+#include <memory>
 
 class FileDialogControl;
 class MediaPlayerControl;
@@ -89,10 +90,16 @@ private:
     void showLogoUnlessVideo();
     void logFailure(const char *what, const Error &error) const;
     QSizeF outerTwips() const;
+    // Lays out again when the frame that the window system reports has
+    // changed since the last layout.
+    void followFrame();
 
     Form1Controls c;
     QWidget *m_client = nullptr; // the area below the menu bar
     QRectF m_mmplay;
     QRectF m_picture;
     QString m_timeText;
+    QSizeF m_laidOutFor; // the outer size the last layout followed
+    class FrameWatch;
+    std::unique_ptr<FrameWatch> m_frameWatch;
 };

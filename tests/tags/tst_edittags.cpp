@@ -17,6 +17,7 @@
 #include "MsgBox.h"
 #include "clsMousePointer.h"
 #include "frmEditTags.h"
+#include "SystemSetups.h"
 #include "TestFiles.h"
 
 #include <cstdio>
@@ -494,24 +495,38 @@ private Q_SLOTS:
 
     void readFailures_data()
     {
-        QTest::addColumn<int>("size"); // -1 missing, -2 folder
+        QTest::addColumn<int>("size"); // -1 missing, -2 folder, -3 on a share that stops answering
         QTest::addColumn<QString>("says");
         QTest::newRow("missing") << -1 << "File not found";
         QTest::newRow("folder") << -2 << "is a folder";
         QTest::newRow("0 bytes") << 0 << " does not contain any data.";
         QTest::newRow("100 bytes") << 100 << "too short to hold an ID3 tag";
+        QTest::newRow("share stalled") << -3 << "The file does not answer: ";
     }
     void readFailures()
     {
         QFETCH(int, size);
         QFETCH(QString, says);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("f.mp3"));
+        QString path = dir.filePath(QStringLiteral("f.mp3"));
         if (size >= 0)
             QVERIFY(writeFile(path, sound(size)));
         if (size == -2)
             QVERIFY(QDir().mkdir(path));
+        SystemSetups::StalledShare share(dir.filePath(QStringLiteral("net")));
+        if (size == -3) {
+            if (!share.start())
+                QSKIP(qPrintable(share.why()));
+            QVERIFY(writeFile(QDir(share.source()).filePath("stall.mp3"), sound(300) + id3Tag("T", "", "", "", "", 1)));
+            path = QDir(share.mounted()).filePath("stall.mp3");
+            share.stall(25000);
+        }
         QVERIFY(!edit(path, [](frmEditTags &) {}));
+        if (size == -3) {
+            QVERIFY(share.hangingReads() > 0);
+            QVERIFY2(share.isStalled(), "the window waited for the read to end");
+            QCOMPARE(MsgBoxSeam::shown().value(0).text, "The file does not answer: " + path);
+        }
         const auto shown = MsgBoxSeam::shown();
         QCOMPARE(shown.size(), 1); // once, not twice
         QVERIFY2(shown.first().text.contains(says), qPrintable(shown.first().text));
