@@ -284,6 +284,17 @@ int syncFolder(const QByteArray &folder)
 // replaced.
 bool placeRefused(int err) { return err == EACCES || err == EPERM; }
 
+// Whether folder, by its sticky bit, keeps the saver from replacing target, a
+// file of another user's (root may, and so may the folder's owner). The
+// system may refuse in other cases too; those are met when the rename fails.
+bool stickyRefuses(const QByteArray &folder, const struct stat &target)
+{
+    struct stat st {};
+    const uid_t me = ::geteuid();
+    return ::stat(folder.constData(), &st) == 0 && (st.st_mode & S_ISVTX) && me != 0 && st.st_uid != me
+           && target.st_uid != me;
+}
+
 // A save whose rename went through but whose folder could not be synced: the
 // new contents are what the file now holds, only a crash before the system
 // writes the folder out could bring back the old ones.
@@ -419,6 +430,10 @@ Status writeFile(const QString &fileName, QByteArrayView bytes, Mode mode)
     std::function<Status()> inPlace;
     if (exists && mode == Mode::ReplaceOrInPlace)
         inPlace = [&] { return rewriteInPlace(fileName, target, bytes); };
+    // No new file is written only to be refused its place; on a full disk
+    // the old room may still hold the new contents.
+    if (inPlace && stickyRefuses(place.folder(), st))
+        return inPlace();
 
     // Where it can, the new file has no name until it is complete, so that a
     // save killed part-way leaves nothing behind.

@@ -388,6 +388,7 @@ private Q_SLOTS:
         // The folder takes new files but refuses to let one replace a list
         // of another user's.
         QTest::newRow("another user's writable list in a sticky folder is saved") << true << false << 2 << 0 << true;
+        QTest::newRow("the same on a full disk, fitting the old room") << true << true << 2 << 0 << true;
     }
     void listInReadOnlyFolder()
     {
@@ -399,22 +400,21 @@ private Q_SLOTS:
         QTemporaryDir tmp;
         QString folder = tmp.path();
         std::optional<SystemSetups::SmallVolume> volume;
-        if (sticky) {
-            if (geteuid() != 0)
-                QSKIP("the save must run as a user other than the list's owner: needs root to change user");
-            folder = tmp.filePath("shared");
-            QVERIFY(QDir(tmp.path()).mkdir("shared") && ::chmod(QFile::encodeName(folder).constData(), 01777) == 0);
+        if (sticky && geteuid() != 0)
+            QSKIP("the save must run as a user other than the list's owner: needs root to change user");
+        if (full || sticky) {
+            folder = tmp.filePath("sub");
+            QVERIFY(QDir(tmp.path()).mkdir("sub"));
+            // The user the save runs as has to reach the folder.
             QVERIFY(QFile::setPermissions(tmp.path(), QFile::permissions(tmp.path()) | QFileDevice::ExeOther));
         }
         if (full) {
-            folder = tmp.filePath("full");
-            QVERIFY(QDir(tmp.path()).mkdir("full"));
-            // The user the save runs as has to reach the folder.
-            QVERIFY(QFile::setPermissions(tmp.path(), QFile::permissions(tmp.path()) | QFileDevice::ExeOther));
             volume.emplace(folder, 16);
             if (!volume->isMounted())
                 QSKIP(qPrintable(volume->why()));
         }
+        if (sticky)
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 01777) == 0);
         const QString name = folder + "/list.m3u";
         const QByteArray old = "/old.mp3\r\n";
         QVERIFY(writeFile(name, old));
