@@ -7,11 +7,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QThread>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -67,30 +71,54 @@ std::optional<QByteArray> readPlain(const QString &path)
 
 // Holds the settings folder for one change, so that two processes changing
 // the same settings at once do not each write back what they read before
-// the other's change. A change takes milliseconds; the wait for another is
-// bounded, and a change whose turn does not come (the other process is
-// stopped or stuck) goes ahead rather than be lost.
+// the other's change. A change takes milliseconds. The lock is waited for on
+// a thread of its own, in the order the system grants it, but for no more
+// than a bound: a change whose turn does not come (the other process is
+// stopped or stuck) goes ahead rather than be lost, and the waiting thread
+// lets go of the lock as soon as it gets it.
 class FolderTurn {
 public:
-    explicit FolderTurn(const QString &folder)
-        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    explicit FolderTurn(const QString &folder) : m_state(std::make_shared<State>())
     {
-        for (int wait = 0; m_fd >= 0 && wait < 200; ++wait) {
-            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR))
-                return;
-            QThread::usleep(5000);
-        }
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        std::thread([state = m_state, fd] {
+            int r;
+            while ((r = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+            }
+            std::lock_guard lock(state->mutex);
+            if (state->abandoned || r != 0) {
+                ::close(fd);
+            } else {
+                state->fd = fd;
+            }
+            state->done = true;
+            state->answered.notify_all();
+        }).detach();
+        std::unique_lock lock(m_state->mutex);
+        if (!m_state->answered.wait_for(lock, std::chrono::seconds(2), [this] { return m_state->done; }))
+            m_state->abandoned = true;
     }
     ~FolderTurn()
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
+        std::lock_guard lock(m_state->mutex);
+        if (m_state->fd >= 0)
+            ::close(m_state->fd);
+        m_state->fd = -1;
     }
     FolderTurn(const FolderTurn &) = delete;
     FolderTurn &operator=(const FolderTurn &) = delete;
 
 private:
-    int m_fd;
+    struct State {
+        std::mutex mutex;
+        std::condition_variable answered;
+        bool done = false;
+        bool abandoned = false;
+        int fd = -1; // holds the lock
+    };
+    std::shared_ptr<State> m_state;
 };
 
 QString keyPath(const QString &section, const QString &key) { return section + QLatin1Char('/') + key; }
