@@ -230,6 +230,11 @@ int createScratch(const ScratchPlace &place, bool folder, QByteArray *scratchNam
             *err = errno;
             return -1;
         }
+        // In a folder others may write, the name may have been given to a
+        // folder of theirs in the instant before it was opened.
+        struct stat st {};
+        if (folder && (::fstat(made.fd, &st) != 0 || st.st_uid != ::geteuid()))
+            continue;
         holdAndMark(made.fd);
         *scratchName = name;
         const int fd = made.fd;
@@ -345,6 +350,9 @@ Status replace(Fd &file, QByteArray scratch, const ScratchPlace &place, const QB
             ::unlink(scratch.constData());
         return inPlace && placeRefused(err) ? inPlace() : failure(err);
     }
+    // The saved file is the user's now: a copy of it that the user names
+    // like a scratch file (moved aside as a backup) must not read as ours.
+    (void)::fremovexattr(inUse.fd, ScratchMark);
     if (const int e = syncFolder(place.folder()))
         return folderNotSynced(target, e);
     return std::nullopt;

@@ -318,8 +318,11 @@ private Q_SLOTS:
         QVERIFY(writeFile(name, old));
         for (const char *alike : {"list.m3u.abcdef", "list.m3u.orvane-abc12", "list.m3u.orvane-ABCDEF",
                                   "list.m3u.orvane-abcdefg", "other.m3u.orvane-abcdef", "list.m3u.orvane-",
-                                  "list.m3u.orvane-backup", "list.m3u.orvane-abc123", "list.m3u.orvane-keep00/mine"})
+                                  "list.m3u.orvane-abc123", "list.m3u.orvane-keep00/mine"})
             QVERIFY(dir.mkpath(QFileInfo(tmp.filePath(alike)).path()) && writeFile(tmp.filePath(alike), "mine\n"));
+        // A list this program saved, then moved aside by the user.
+        QVERIFY(!PlaylistFile::write(tmp.filePath("saved.m3u"), {"/mine.mp3"}));
+        QVERIFY(QFile::rename(tmp.filePath("saved.m3u"), tmp.filePath("list.m3u.orvane-backup")));
         QVERIFY(QFile::link(name, tmp.filePath("list.m3u.orvane-link00")));
         QVERIFY(::mkfifo(QFile::encodeName(tmp.filePath("list.m3u.orvane-fifo00")).constData(), 0644) == 0);
         QVERIFY(dir.mkpath("list.m3u.orvane-dir000/sub"));
