@@ -67,6 +67,11 @@ void SavePosition(const QWidget *window, const QString &section)
     if (!window)
         return;
     const QString app = SettingsApplicationName();
-    SaveSetting(app, section, QLatin1String(MainTopKey), PositionToText(Twips::fromPixels(window->y())));
-    SaveSetting(app, section, QLatin1String(MainLeftKey), PositionToText(Twips::fromPixels(window->x())));
+    // Nothing is left to tell the user when a window closes: the failure
+    // goes where a program's troubles are looked for.
+    if (!SaveSettings(app, section,
+                      {{QLatin1String(MainTopKey), PositionToText(Twips::fromPixels(window->y()))},
+                       {QLatin1String(MainLeftKey), PositionToText(Twips::fromPixels(window->x()))}}))
+        qWarning("The position of window %s could not be saved in %s", qPrintable(section),
+                 qPrintable(SettingsFileName(app)));
 }

@@ -15,6 +15,7 @@ inline constexpr char MainTopKey[] = "MAINTOP";
 inline constexpr char MainLeftKey[] = "MAINLEFT";
 
 void LoadPosition(QWidget *window, const QString &section);
+// Both keys in one write; a save that fails is reported on standard error.
 void SavePosition(const QWidget *window, const QString &section);
 
 // Text as stored to twips; false for "", text that is no number, or a value

@@ -8,12 +8,14 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace SafeWrite {
@@ -110,17 +112,38 @@ bool lockAsInUse(int fd)
     return r == 0;
 }
 
-// Whether name still stands for what fd has open.
-bool stillNamed(int fd, const QByteArray &name)
+// What tells a scratch file or folder from a user's file that merely has a
+// scratch name: an extended attribute that only this program sets, on the
+// open file before it has a name (or right after it made the name, while the
+// file is still empty and locked). A file that lacks it is never removed;
+// where the file system keeps no such attributes, nothing is marked, and
+// what a killed save left there stays for the user to see.
+constexpr char ScratchMark[] = "user.orvane.scratch";
+
+// Locks fd as in use, then marks it: a clean-up that finds the mark finds the
+// lock held for as long as the maker lives, and never touches the lock of a
+// file that is not marked.
+void holdAndMark(int fd)
 {
-    struct stat open {}, named {};
-    return ::fstat(fd, &open) == 0 && ::lstat(name.constData(), &named) == 0 && open.st_dev == named.st_dev
-           && open.st_ino == named.st_ino;
+    if (lockAsInUse(fd))
+        (void)::fsetxattr(fd, ScratchMark, "1", 1, 0);
 }
 
-// Removes a scratch folder with the plain files of its owner's (or owner's)
-// in it; a folder that holds anything else is left as it is.
-void removeScratchFolder(int fd, const QByteArray &name, uid_t owner)
+bool isMarked(int fd) { return ::fgetxattr(fd, ScratchMark, nullptr, 0) >= 0; }
+
+// Whether entry of folder dir still stands for what fd has open.
+bool stillNamed(int fd, int dir, const char *entry)
+{
+    struct stat open {}, named {};
+    return ::fstat(fd, &open) == 0 && ::fstatat(dir, entry, &named, AT_SYMLINK_NOFOLLOW) == 0
+           && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// Removes the plain files of the current user in the scratch folder fd, then
+// the folder (entry of the folder parent); a folder that holds anything else
+// is left as it is. The folder is private to its maker (mode 0700), so no one
+// else can have put a file of the current user's there.
+void removeScratchFolder(int fd, int parent, const char *entry)
 {
     DIR *dir = ::fdopendir(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
     if (!dir)
@@ -128,59 +151,70 @@ void removeScratchFolder(int fd, const QByteArray &name, uid_t owner)
     QList<QByteArray> files;
     bool onlyOurs = true;
     while (const dirent *e = ::readdir(dir)) {
-        const QByteArray entry(e->d_name);
-        if (entry == "." || entry == "..")
+        const QByteArray name(e->d_name);
+        if (name == "." || name == "..")
             continue;
         struct stat st {};
         onlyOurs = onlyOurs && ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0
-                   && S_ISREG(st.st_mode) && (st.st_uid == ::geteuid() || st.st_uid == owner);
-        files.append(entry);
+                   && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+        files.append(name);
     }
     if (onlyOurs) {
         for (const QByteArray &file : std::as_const(files))
             ::unlinkat(::dirfd(dir), file.constData(), 0);
-        ::rmdir(name.constData());
+        ::unlinkat(parent, entry, AT_REMOVEDIR);
     }
     ::closedir(dir);
 }
 
 // Removes what a save of the same target, killed before it was done, left
-// behind: only names of the target's own scratch pattern, plain files (or
-// scratch folders) of ours (or of the target's owner, whose they were made),
-// and only those no running save holds.
-void removeLeftOvers(const ScratchPlace &place, uid_t owner)
+// behind: only names of the target's own scratch pattern that are plain files
+// (or scratch folders) of the current user, carry the scratch mark, and that
+// no running save holds. Each is checked through a descriptor opened without
+// following a link, and its name is compared with that descriptor just
+// before it is removed: only a file swapped in under the same name in that
+// instant, by someone who may write the folder, could be hit, and then only
+// one of the current user's own.
+void removeLeftOvers(const ScratchPlace &place)
 {
+    Fd folder{::open(place.folder().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (folder.fd < 0)
+        return;
     QList<QByteArray> names;
-    if (DIR *dir = ::opendir(place.folder().constData())) {
+    if (DIR *dir = ::fdopendir(::fcntl(folder.fd, F_DUPFD_CLOEXEC, 0))) {
         while (const dirent *e = ::readdir(dir))
             if (isScratchName(place, e->d_name))
-                names.append(place.prefix + e->d_name);
+                names.append(e->d_name);
         ::closedir(dir);
     }
     for (const QByteArray &name : std::as_const(names)) {
         struct stat st {};
-        if (::lstat(name.constData(), &st) != 0 || (st.st_uid != ::geteuid() && st.st_uid != owner))
+        if (::fstatat(folder.fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != ::geteuid())
             continue;
-        const bool folder = S_ISDIR(st.st_mode);
-        if (!folder && !(S_ISREG(st.st_mode) && st.st_nlink == 1))
+        const bool isFolder = S_ISDIR(st.st_mode);
+        if (!isFolder && !(S_ISREG(st.st_mode) && st.st_nlink == 1))
             continue;
         constexpr int how = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
         // Some file systems lock a file only for a writer.
-        Fd held{folder ? ::open(name.constData(), O_RDONLY | O_DIRECTORY | how) : ::open(name.constData(), O_RDWR | how)};
-        if (held.fd < 0 && !folder)
-            held.fd = ::open(name.constData(), O_RDONLY | how);
-        if (held.fd < 0 || !lockAsInUse(held.fd) || !stillNamed(held.fd, name))
+        Fd held{::openat(folder.fd, name.constData(), isFolder ? O_RDONLY | O_DIRECTORY | how : O_RDWR | how)};
+        if (held.fd < 0 && !isFolder)
+            held.fd = ::openat(folder.fd, name.constData(), O_RDONLY | how);
+        if (held.fd < 0 || ::fstat(held.fd, &st) != 0 || st.st_uid != ::geteuid()
+            || (isFolder ? !S_ISDIR(st.st_mode) : !(S_ISREG(st.st_mode) && st.st_nlink == 1)))
             continue;
-        if (folder)
-            removeScratchFolder(held.fd, name, owner);
+        if (!isMarked(held.fd) || !lockAsInUse(held.fd) || !stillNamed(held.fd, folder.fd, name.constData()))
+            continue;
+        if (isFolder)
+            removeScratchFolder(held.fd, folder.fd, name.constData());
         else
-            ::unlink(name.constData());
+            ::unlinkat(folder.fd, name.constData(), 0);
     }
 }
 
 // A new scratch file (or, with folder, a private folder) beside the target,
-// created only if its name is free and marked as in use. -1 with *err set
-// otherwise.
+// created only if its name is free, then held and marked. -1 with *err set
+// otherwise. Nothing removes a folder that is not yet marked, so the instant
+// between making it and opening it is safe.
 int createScratch(const ScratchPlace &place, bool folder, QByteArray *scratchName, int *err)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -196,10 +230,12 @@ int createScratch(const ScratchPlace &place, bool folder, QByteArray *scratchNam
             *err = errno;
             return -1;
         }
-        // Another save that looked for left-overs may have come upon it
-        // before the lock; it removes it then, and another name is taken.
-        if ((!lockAsInUse(made.fd) && errno == EWOULDBLOCK) || !stillNamed(made.fd, name))
+        // In a folder others may write, the name may have been given to a
+        // folder of theirs in the instant before it was opened.
+        struct stat st {};
+        if (folder && (::fstat(made.fd, &st) != 0 || st.st_uid != ::geteuid()))
             continue;
+        holdAndMark(made.fd);
         *scratchName = name;
         const int fd = made.fd;
         made.fd = -1;
@@ -219,7 +255,7 @@ bool namelessRefused(int err) { return err == EOPNOTSUPP || err == EISDIR || err
 // no right to link by descriptor).
 int linkBeside(int fd, const ScratchPlace &place, QByteArray *scratchName)
 {
-    lockAsInUse(fd);
+    holdAndMark(fd);
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray name = newScratchName(place);
@@ -248,12 +284,40 @@ int syncFolder(const QByteArray &folder)
     return 0;
 }
 
+// Whether the folder refused a new file or a rename over the target: in a
+// folder with the sticky bit, a file of another user may be written but not
+// replaced.
+bool placeRefused(int err) { return err == EACCES || err == EPERM; }
+
+// Whether folder, by its sticky bit, keeps the saver from replacing target, a
+// file of another user's (root may, and so may the folder's owner). The
+// system may refuse in other cases too; those are met when the rename fails.
+bool stickyRefuses(const QByteArray &folder, const struct stat &target)
+{
+    struct stat st {};
+    const uid_t me = ::geteuid();
+    return ::stat(folder.constData(), &st) == 0 && (st.st_mode & S_ISVTX) && me != 0 && st.st_uid != me
+           && target.st_uid != me;
+}
+
+// A save whose rename went through but whose folder could not be synced: the
+// new contents are what the file now holds, only a crash before the system
+// writes the folder out could bring back the old ones.
+Error folderNotSynced(const QByteArray &target, int err)
+{
+    return {numberFor(err),
+            QStringLiteral("%1 was saved and holds the new contents, but its folder could not be written out to "
+                           "the disk (%2): should the system stop before it does, the old contents may come back.")
+                .arg(QFileInfo(QFile::decodeName(target)).fileName(), PosixFile::errorText(err))};
+}
+
 // Writes bytes into the new file fd, then puts it in target's place. A
 // nameless file (scratch empty) gets its scratch name only when its bytes
 // are on disk, just before the rename. The scratch file is removed on any
-// failure before the rename.
+// failure before the rename. Where the folder refuses to take the new file
+// in the target's place and inPlace is given, the save is inPlace's.
 Status replace(Fd &file, QByteArray scratch, const ScratchPlace &place, const QByteArray &target,
-               QByteArrayView bytes, const struct stat *old)
+               QByteArrayView bytes, const struct stat *old, const std::function<Status()> &inPlace)
 {
     if (old) {
         // The saved file stays the user's and keeps its permissions, also
@@ -270,8 +334,8 @@ Status replace(Fd &file, QByteArray scratch, const ScratchPlace &place, const QB
         if (err == ENOENT || err == EPERM) {
             Fd named{createScratch(place, false, &scratch, &err)};
             if (named.fd < 0)
-                return failure(err);
-            return replace(named, scratch, place, target, bytes, old);
+                return inPlace && placeRefused(err) ? inPlace() : failure(err);
+            return replace(named, scratch, place, target, bytes, old, inPlace);
         }
     }
     // The close is checked, but the scratch file stays marked as in use up
@@ -284,10 +348,13 @@ Status replace(Fd &file, QByteArray scratch, const ScratchPlace &place, const QB
     if (err != 0) {
         if (!scratch.isEmpty())
             ::unlink(scratch.constData());
-        return failure(err);
+        return inPlace && placeRefused(err) ? inPlace() : failure(err);
     }
+    // The saved file is the user's now: a copy of it that the user names
+    // like a scratch file (moved aside as a backup) must not read as ours.
+    (void)::fremovexattr(inUse.fd, ScratchMark);
     if (const int e = syncFolder(place.folder()))
-        return failure(e);
+        return folderNotSynced(target, e);
     return std::nullopt;
 }
 
@@ -324,8 +391,8 @@ Status rewriteInPlace(const QString &fileName, const QByteArray &target, QByteAr
                      QStringLiteral("%1 is not a regular file").arg(QFileInfo(fileName).fileName())};
     const Error cannotReserve{
         ErrorNumber::PermissionDenied,
-        QStringLiteral("%1 lies in a folder that may not be written, and this file system cannot reserve room to "
-                       "rewrite it in place safely. It was left as it was.")
+        QStringLiteral("%1 lies in a folder where it may not be replaced, and this file system cannot reserve room "
+                       "to rewrite it in place safely. It was left as it was.")
             .arg(QFileInfo(fileName).fileName())};
     if (copiesOnWrite(file.fd))
         return cannotReserve;
@@ -367,7 +434,14 @@ Status writeFile(const QString &fileName, QByteArrayView bytes, Mode mode)
         return failure(errno);
 
     const ScratchPlace place = scratchPlace(target);
-    removeLeftOvers(place, exists ? st.st_uid : ::geteuid());
+    removeLeftOvers(place);
+    std::function<Status()> inPlace;
+    if (exists && mode == Mode::ReplaceOrInPlace)
+        inPlace = [&] { return rewriteInPlace(fileName, target, bytes); };
+    // No new file is written only to be refused its place; on a full disk
+    // the old room may still hold the new contents.
+    if (inPlace && stickyRefuses(place.folder(), st))
+        return inPlace();
 
     // Where it can, the new file has no name until it is complete, so that a
     // save killed part-way leaves nothing behind.
@@ -376,12 +450,9 @@ Status writeFile(const QString &fileName, QByteArrayView bytes, Mode mode)
     int err = file.fd < 0 ? errno : 0;
     if (file.fd < 0 && namelessRefused(err))
         file.fd = createScratch(place, false, &scratch, &err);
-    if (file.fd < 0) {
-        if (exists && mode == Mode::ReplaceOrInPlace && (err == EACCES || err == EPERM))
-            return rewriteInPlace(fileName, target, bytes);
-        return failure(err);
-    }
-    return replace(file, scratch, place, target, bytes, exists ? &st : nullptr);
+    if (file.fd < 0)
+        return inPlace && placeRefused(err) ? inPlace() : failure(err);
+    return replace(file, scratch, place, target, bytes, exists ? &st : nullptr, inPlace);
 }
 
 WorkFolder::WorkFolder(const QString &fileName)
@@ -390,8 +461,7 @@ WorkFolder::WorkFolder(const QString &fileName)
     if (target.isEmpty())
         return;
     const ScratchPlace place = scratchPlace(target);
-    struct stat st {};
-    removeLeftOvers(place, ::stat(target.constData(), &st) == 0 ? st.st_uid : ::geteuid());
+    removeLeftOvers(place);
     QByteArray name;
     int err = 0;
     m_fd = createScratch(place, true, &name, &err);
@@ -403,7 +473,7 @@ WorkFolder::~WorkFolder()
 {
     if (m_fd < 0)
         return;
-    removeScratchFolder(m_fd, QFile::encodeName(m_path), ::geteuid());
+    removeScratchFolder(m_fd, AT_FDCWD, QFile::encodeName(m_path).constData());
     ::close(m_fd);
 }
 

@@ -8,17 +8,118 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
-QSettings open(const QString &application)
+// The settings file of application: <user folder>/<app>/<app>.ini. QSettings
+// reads a store's files as soon as it is made, so the user folder is asked of
+// a store that no one keeps; the application's own file is opened only once
+// it is known to be a plain file.
+QString settingsPath(const QString &application)
 {
     const QString app = application.isEmpty() ? SettingsApplicationName() : application;
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, app, app);
+    const QString probe =
+        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral(".orvane-nowhere"), QStringLiteral("n"))
+            .fileName();
+    const QString userFolder = QFileInfo(QFileInfo(probe).absolutePath()).absolutePath();
+    return userFolder + QLatin1Char('/') + app + QLatin1Char('/') + app + QStringLiteral(".ini");
 }
+
+enum class Kind { Missing, Plain, Other };
+
+// What lies at path, the link followed, without opening it: opening a named
+// pipe for reading waits for a writer, and a device may do anything.
+Kind kindOf(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT ? Kind::Missing : Kind::Other;
+    return S_ISREG(st.st_mode) ? Kind::Plain : Kind::Other;
+}
+
+// The whole of the plain file at path; nothing when it is anything else or
+// cannot be read. It is opened so that even what was swapped in after a
+// check cannot make the open wait.
+std::optional<QByteArray> readPlain(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    QFile file;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+// Holds the settings folder for one change, so that two processes changing
+// the same settings at once do not each write back what they read before
+// the other's change. A change takes milliseconds. The lock is waited for on
+// a thread of its own, in the order the system grants it, but for no more
+// than a bound: a change whose turn does not come (the other process is
+// stopped or stuck) goes ahead rather than be lost, and the waiting thread
+// lets go of the lock as soon as it gets it.
+class FolderTurn {
+public:
+    explicit FolderTurn(const QString &folder) : m_state(std::make_shared<State>())
+    {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        std::thread([state = m_state, fd] {
+            int r;
+            while ((r = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+            }
+            std::lock_guard lock(state->mutex);
+            if (state->abandoned || r != 0) {
+                ::close(fd);
+            } else {
+                state->fd = fd;
+            }
+            state->done = true;
+            state->answered.notify_all();
+        }).detach();
+        std::unique_lock lock(m_state->mutex);
+        if (!m_state->answered.wait_for(lock, std::chrono::seconds(2), [this] { return m_state->done; }))
+            m_state->abandoned = true;
+    }
+    ~FolderTurn()
+    {
+        std::lock_guard lock(m_state->mutex);
+        if (m_state->fd >= 0)
+            ::close(m_state->fd);
+        m_state->fd = -1;
+    }
+    FolderTurn(const FolderTurn &) = delete;
+    FolderTurn &operator=(const FolderTurn &) = delete;
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable answered;
+        bool done = false;
+        bool abandoned = false;
+        int fd = -1; // holds the lock
+    };
+    std::shared_ptr<State> m_state;
+};
 
 QString keyPath(const QString &section, const QString &key) { return section + QLatin1Char('/') + key; }
 
@@ -94,22 +195,26 @@ void markChanged(const QString &path, const struct stat &before)
 }
 
 // Makes one change to the application's settings file such that a failure
-// leaves the file byte for byte as it was.
+// leaves the file byte for byte as it was. Anything but a plain file where
+// the settings file belongs is left alone, and the change fails.
 bool change(const QString &application, const std::function<void(QSettings &)> &edit)
 {
-    const QString path = open(application).fileName();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    const QString path = settingsPath(application);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return false;
+    const FolderTurn turn(folder);
+    const Kind kind = kindOf(path);
+    if (kind == Kind::Other)
         return false;
     QByteArray old;
     struct stat before {};
-    const bool existed = ::stat(QFile::encodeName(path).constData(), &before) == 0;
+    const bool existed = kind == Kind::Plain && ::stat(QFile::encodeName(path).constData(), &before) == 0;
     if (existed) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        const std::optional<QByteArray> read = readPlain(path);
+        if (!read)
             return false;
-        old = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return false;
+        old = *read;
     }
     const std::optional<QByteArray> bytes = edited(path, old, edit);
     if (!bytes || SafeWrite::writeFile(path, *bytes))
@@ -123,15 +228,27 @@ bool change(const QString &application, const std::function<void(QSettings &)> &
 QString GetSetting(const QString &application, const QString &section, const QString &key,
                    const QString &defaultValue)
 {
-    QSettings s = open(application);
-    const QVariant v = s.value(keyPath(section, key));
+    const QString path = settingsPath(application);
+    if (kindOf(path) != Kind::Plain)
+        return defaultValue;
+    const QVariant v = QSettings(path, QSettings::IniFormat).value(keyPath(section, key));
     return v.isValid() ? v.toString() : defaultValue;
 }
 
 bool SaveSetting(const QString &application, const QString &section, const QString &key, const QString &value)
 {
-    return change(application, [&](QSettings &s) { s.setValue(keyPath(section, key), value); });
+    return SaveSettings(application, section, {{key, value}});
 }
+
+bool SaveSettings(const QString &application, const QString &section, const QList<QPair<QString, QString>> &values)
+{
+    return change(application, [&](QSettings &s) {
+        for (const auto &[key, value] : values)
+            s.setValue(keyPath(section, key), value);
+    });
+}
+
+QString SettingsFileName(const QString &application) { return settingsPath(application); }
 
 void DeleteSetting(const QString &application, const QString &section, const QString &key)
 {

@@ -70,19 +70,34 @@ private slots:
         QTest::addColumn<QPoint>("pos");
         QTest::addColumn<QString>("top");
         QTest::addColumn<QString>("left");
-        QTest::newRow("on screen") << QPoint(156, 20) << "300" << "2340";
-        QTest::newRow("negative") << QPoint(-10, 0) << "0" << "-150";
+        QTest::addColumn<bool>("storable"); // false: the store's folder is a plain file
+        QTest::newRow("on screen") << QPoint(156, 20) << "300" << "2340" << true;
+        QTest::newRow("negative") << QPoint(-10, 0) << "0" << "-150" << true;
+        QTest::newRow("store cannot be written: reported") << QPoint(156, 20) << "" << "" << false;
     }
     void saveWritesTopAndLeftInTwips()
     {
         QFETCH(QPoint, pos);
         QFETCH(QString, top);
         QFETCH(QString, left);
+        QFETCH(bool, storable);
+        QTemporaryDir blocked;
+        if (!storable) {
+            QFile blocker(blocked.filePath(SettingsApplicationName()));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, blocked.path());
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^The position of window Saved could not be saved"));
+        }
         QWidget w;
         w.move(pos);
         SavePosition(&w, "Saved");
-        QCOMPARE(GetSetting(SettingsApplicationName(), "Saved", "MAINTOP"), top);
-        QCOMPARE(GetSetting(SettingsApplicationName(), "Saved", "MAINLEFT"), left);
+        const QString savedTop = GetSetting(SettingsApplicationName(), "Saved", "MAINTOP");
+        const QString savedLeft = GetSetting(SettingsApplicationName(), "Saved", "MAINLEFT");
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+        QCOMPARE(savedTop, top);
+        QCOMPARE(savedLeft, left);
+        if (!storable)
+            return;
         // And back.
         QWidget again;
         LoadPosition(&again, "Saved");

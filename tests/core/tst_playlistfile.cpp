@@ -295,7 +295,8 @@ private Q_SLOTS:
 
     // A save killed part-way (a crash, kill -9) leaves the old list whole,
     // and what it left is gone after the next save. What a save still at
-    // work holds, and files that only look like a save's, are kept.
+    // work holds, and files that only look like a save's, are kept: also the
+    // user's own that have exactly a scratch file's name.
     void killedSaveLeavesNothingAfterTheNextSave_data()
     {
         QTest::addColumn<QByteArray>("call"); // the save is killed as it calls this
@@ -316,8 +317,12 @@ private Q_SLOTS:
         const QByteArray old = "/old.mp3\r\n";
         QVERIFY(writeFile(name, old));
         for (const char *alike : {"list.m3u.abcdef", "list.m3u.orvane-abc12", "list.m3u.orvane-ABCDEF",
-                                  "list.m3u.orvane-abcdefg", "other.m3u.orvane-abcdef", "list.m3u.orvane-"})
-            QVERIFY(writeFile(tmp.filePath(alike), "mine\n"));
+                                  "list.m3u.orvane-abcdefg", "other.m3u.orvane-abcdef", "list.m3u.orvane-",
+                                  "list.m3u.orvane-abc123", "list.m3u.orvane-keep00/mine"})
+            QVERIFY(dir.mkpath(QFileInfo(tmp.filePath(alike)).path()) && writeFile(tmp.filePath(alike), "mine\n"));
+        // A list this program saved, then moved aside by the user.
+        QVERIFY(!PlaylistFile::write(tmp.filePath("saved.m3u"), {"/mine.mp3"}));
+        QVERIFY(QFile::rename(tmp.filePath("saved.m3u"), tmp.filePath("list.m3u.orvane-backup")));
         QVERIFY(QFile::link(name, tmp.filePath("list.m3u.orvane-link00")));
         QVERIFY(::mkfifo(QFile::encodeName(tmp.filePath("list.m3u.orvane-fifo00")).constData(), 0644) == 0);
         QVERIFY(dir.mkpath("list.m3u.orvane-dir000/sub"));
@@ -377,11 +382,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("full");
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("number"); // 0 for a successful save
-        QTest::newRow("writable list is saved") << true << false << 2 << 0;
-        QTest::newRow("read-only list is kept") << false << false << 2 << 70;
+        QTest::addColumn<bool>("sticky"); // a shared folder, the list another user's
+        QTest::newRow("writable list is saved") << true << false << 2 << 0 << false;
+        QTest::newRow("read-only list is kept") << false << false << 2 << 70 << false;
         // Some 5 KB: more than the one page the old list takes.
-        QTest::newRow("writable list on a full disk is kept") << true << true << 150 << 61;
-        QTest::newRow("writable list on a full disk, fitting the old room, is saved") << true << true << 2 << 0;
+        QTest::newRow("writable list on a full disk is kept") << true << true << 150 << 61 << false;
+        QTest::newRow("writable list on a full disk, fitting the old room, is saved") << true << true << 2 << 0 << false;
+        // The folder takes new files but refuses to let one replace a list
+        // of another user's.
+        QTest::newRow("another user's writable list in a sticky folder is saved") << true << false << 2 << 0 << true;
+        QTest::newRow("the same on a full disk, fitting the old room") << true << true << 2 << 0 << true;
     }
     void listInReadOnlyFolder()
     {
@@ -389,18 +399,25 @@ private Q_SLOTS:
         QFETCH(bool, full);
         QFETCH(int, rows);
         QFETCH(int, number);
+        QFETCH(bool, sticky);
         QTemporaryDir tmp;
         QString folder = tmp.path();
         std::optional<SystemSetups::SmallVolume> volume;
-        if (full) {
-            folder = tmp.filePath("full");
-            QVERIFY(QDir(tmp.path()).mkdir("full"));
+        if (sticky && geteuid() != 0)
+            QSKIP("the save must run as a user other than the list's owner: needs root to change user");
+        if (full || sticky) {
+            folder = tmp.filePath("sub");
+            QVERIFY(QDir(tmp.path()).mkdir("sub"));
             // The user the save runs as has to reach the folder.
             QVERIFY(QFile::setPermissions(tmp.path(), QFile::permissions(tmp.path()) | QFileDevice::ExeOther));
+        }
+        if (full) {
             volume.emplace(folder, 16);
             if (!volume->isMounted())
                 QSKIP(qPrintable(volume->why()));
         }
+        if (sticky)
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 01777) == 0);
         const QString name = folder + "/list.m3u";
         const QByteArray old = "/old.mp3\r\n";
         QVERIFY(writeFile(name, old));
@@ -408,13 +425,16 @@ private Q_SLOTS:
             QVERIFY2(volume->fill(), qPrintable(volume->why()));
         const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
         QVERIFY(QFile::setPermissions(name, writable ? readable | QFileDevice::WriteOwner : readable));
+        if (sticky)
+            QVERIFY(::chmod(QFile::encodeName(name).constData(), 0666) == 0);
         const QStringList newRows = numberedRows(rows);
         auto save = [&] {
             const Status s = PlaylistFile::write(name, newRows);
             return s ? s->number : 0;
         };
         QString why;
-        const int got = SystemSetups::runBesideUnwritableFolder(folder, name, save, &why);
+        const int got = sticky ? SystemSetups::runAs(SystemSetups::NobodyId, SystemSetups::NobodyId, save, &why)
+                               : SystemSetups::runBesideUnwritableFolder(folder, name, save, &why);
         if (got < 0)
             QSKIP(qPrintable(why));
         QCOMPARE(got, number);

@@ -1,3 +1,4 @@
+#include "PathUtil.h"
 #include "SettingsStore.h"
 #include "SystemSetups.h"
 #include "TestFiles.h"
@@ -7,6 +8,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 namespace {
 // The settings kept on a small RAM volume for the life of the object, then
@@ -211,17 +214,37 @@ private slots:
         QCOMPARE(folder.entryList(all), QStringList{app + ".ini"});
     }
 
+    // The save fails and every key reads as its default. A named pipe where
+    // the settings file belongs is never opened (that would wait for a
+    // writer) and stays.
+    void unwritableStoreIsReported_data()
+    {
+        QTest::addColumn<QString>("blocker"); // what stands where the store would go
+        QTest::newRow("folder is a plain file") << "Blocked";
+        QTest::newRow("named pipe as the settings file") << "Blocked/Blocked.ini";
+    }
     void unwritableStoreIsReported()
     {
-        // A store whose folder is a plain file cannot be written.
+        QFETCH(QString, blocker);
         QTemporaryDir other;
-        QFile blocker(other.filePath("Blocked"));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        std::optional<TestFiles::PipeWatchdog> pipe;
+        if (blocker.contains('/')) {
+            QVERIFY(QDir(other.path()).mkdir("Blocked"));
+            pipe.emplace(other.filePath(blocker), 3000);
+            QVERIFY(pipe->made());
+        } else {
+            QVERIFY(TestFiles::writeFile(other.filePath(blocker), ""));
+        }
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, other.path());
-        QVERIFY(!SaveSetting("Blocked", "Orvane", "MAINTOP", "1"));
-        QCOMPARE(GetSetting("Blocked", "Orvane", "MAINTOP"), QString());
+        const bool saved = SaveSetting("Blocked", "Orvane", "MAINTOP", "1");
+        const QString read = GetSetting("Blocked", "Orvane", "MAINTOP", "design");
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+        QVERIFY(!saved);
+        QCOMPARE(read, QStringLiteral("design"));
+        if (pipe) {
+            QVERIFY(!pipe->hadToUnblock());
+            QCOMPARE(pathKind(other.filePath(blocker)), PathKind::SpecialFile);
+        }
     }
 };
 
