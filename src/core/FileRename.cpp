@@ -11,17 +11,15 @@
 #include <unistd.h>
 
 namespace {
-constexpr int FileAlreadyExists = 58;
-constexpr int PathFileAccessError = 75;
 
 Error failure(int err)
 {
-    int number = PathFileAccessError;
+    int number = ErrorNumber::PathFileAccessError;
     switch (err) {
     case EEXIST:
-    case ENOTEMPTY: number = FileAlreadyExists; break;
+    case ENOTEMPTY: number = ErrorNumber::FileAlreadyExists; break;
     case ENOENT: number = ErrorNumber::PathNotFound; break;
-    default: number = PosixFile::errorNumber(err, PathFileAccessError); break;
+    default: number = PosixFile::errorNumber(err, ErrorNumber::PathFileAccessError); break;
     }
     return {number, PosixFile::errorText(err)};
 }

@@ -31,11 +31,10 @@ constexpr qsizetype GenreOffset = 127;
 constexpr int OtherGenre = 12;
 constexpr int GenreCount = 148;
 
-// The tag's own failures, numbered far above ErrorNumber's (Error.h) so
-// that the two never meet.
-constexpr int NoDataError = 10000;   // the file is empty
-constexpr int TooShortError = 10001; // the file is shorter than a tag
-constexpr int ChangedError = 10002;  // another program changed the file since it was read
+// The tag's own failures (see ErrorNumber).
+constexpr int NoDataError = ErrorNumber::TagNoData;
+constexpr int TooShortError = ErrorNumber::TagTooShort;
+constexpr int ChangedError = ErrorNumber::TagChanged;
 
 // The 125 bytes after "TAG", as they lie in the file.
 struct Id3Fields {

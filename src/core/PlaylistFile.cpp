@@ -12,7 +12,6 @@
 namespace PlaylistFile {
 namespace {
 
-constexpr int PathFileAccessError = 75;
 
 Error makeError(int number)
 {
@@ -23,7 +22,7 @@ Error makeError(int number)
     case ErrorNumber::DiskFull: return {number, QStringLiteral("Disk full")};
     case ErrorNumber::BadFileName: return {number, QStringLiteral("Bad file name")};
     case ErrorNumber::PermissionDenied: return {number, QStringLiteral("Permission denied")};
-    case PathFileAccessError: return {number, QStringLiteral("Path/File access error")};
+    case ErrorNumber::PathFileAccessError: return {number, QStringLiteral("Path/File access error")};
     case ErrorNumber::PathNotFound: return {number, QStringLiteral("Path not found")};
     default: return {number, QStringLiteral("Application-defined or object-defined error")};
     }
@@ -60,9 +59,9 @@ Error openFailure(const QString &fileName, bool forWriting)
     const QFileInfo info(fileName);
     switch (pathKind(fileName)) {
     case PathKind::Folder:
-        return makeError(PathFileAccessError);
+        return makeError(ErrorNumber::PathFileAccessError);
     case PathKind::SpecialFile: {
-        Error e = makeError(PathFileAccessError);
+        Error e = makeError(ErrorNumber::PathFileAccessError);
         if (forWriting)
             e.description = QStringLiteral("%1 is not a regular file").arg(info.fileName());
         return e;

@@ -21,7 +21,6 @@
 namespace SafeWrite {
 namespace {
 
-constexpr int PathFileAccessError = 75;
 
 int numberFor(int err)
 {
@@ -30,7 +29,7 @@ int numberFor(int err)
     case ENOTDIR:
         return ErrorNumber::PathNotFound;
     case EISDIR:
-        return PathFileAccessError;
+        return ErrorNumber::PathFileAccessError;
     default:
         return PosixFile::errorNumber(err);
     }
@@ -387,7 +386,7 @@ Status rewriteInPlace(const QString &fileName, const QByteArray &target, QByteAr
     if (::fstat(file.fd, &st) != 0)
         return failure(errno);
     if (!S_ISREG(st.st_mode))
-        return Error{PathFileAccessError,
+        return Error{ErrorNumber::PathFileAccessError,
                      QStringLiteral("%1 is not a regular file").arg(QFileInfo(fileName).fileName())};
     const Error cannotReserve{
         ErrorNumber::PermissionDenied,
@@ -429,7 +428,7 @@ Status writeFile(const QString &fileName, QByteArrayView bytes, Mode mode)
     if (!exists && errno != ENOENT)
         return failure(errno);
     if (exists && !S_ISREG(st.st_mode))
-        return Error{PathFileAccessError, QStringLiteral("%1 is not a regular file").arg(info.fileName())};
+        return Error{ErrorNumber::PathFileAccessError, QStringLiteral("%1 is not a regular file").arg(info.fileName())};
     if (exists && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
         return failure(errno);
 

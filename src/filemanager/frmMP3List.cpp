@@ -56,14 +56,14 @@ std::variant<QString, Error> frmMP3::SelectionSummary(const MP3ListView &list)
         if (!list.Selected(i))
             continue;
         if (!list.HasSubItem(i, 1))
-            return Error{35600, QStringLiteral("Index out of bounds")};
+            return Error{ErrorNumber::IndexOutOfBounds, QStringLiteral("Index out of bounds")};
         const QString size = list.SubItem(i, 1);
         if (size.size() < 2)
             return Error{ErrorNumber::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument")};
         bool ok = false;
         const double bytes = locale.toDouble(size.chopped(2).trimmed(), &ok);
         if (!ok)
-            return Error{13, QStringLiteral("Type mismatch")};
+            return Error{ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch")};
         total += bytes;
         ++count;
     }

@@ -247,7 +247,7 @@ void frmMP3::DirTree_NodeClick(QTreeWidgetItem *Node)
 void frmMP3::ListMP3Files(const QString &folder)
 {
     clsMousePointer guard;
-    guard.SetCursor(11);
+    (void)guard.SetCursor(11); // a pointer that cannot change is no reason to stop
     lstMP3->Clear();
     // An empty list over a folder that cannot be read must not read as a
     // folder without MP3s, nor ask for a folder to be clicked.

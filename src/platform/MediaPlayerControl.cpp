@@ -564,7 +564,7 @@ void MediaPlayerControl::onFailed(const QString &description)
 {
     closePipeline();
     const Error error{ErrorNumber::MediaError, description};
-    failOpen(error);
+    (void)failOpen(error); // the error goes out as MediaError instead
     Q_EMIT MediaError(error);
 }
 

@@ -15,9 +15,9 @@ QString GetSetting(const QString &application, const QString &section, const QSt
 // Returns false when the store could not be written (read-only folder, full
 // disk); the file is then left byte for byte as it was. Other keys and
 // sections of the file are kept.
-bool SaveSetting(const QString &application, const QString &section, const QString &key, const QString &value);
+[[nodiscard]] bool SaveSetting(const QString &application, const QString &section, const QString &key, const QString &value);
 // Several keys of one section in one write, all or none.
-bool SaveSettings(const QString &application, const QString &section, const QList<QPair<QString, QString>> &values);
+[[nodiscard]] bool SaveSettings(const QString &application, const QString &section, const QList<QPair<QString, QString>> &values);
 void DeleteSetting(const QString &application, const QString &section, const QString &key);
 
 // The application name the windows store their settings under: the program's

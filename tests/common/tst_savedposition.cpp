@@ -13,7 +13,7 @@ class TestSavedPosition : public QObject {
     void store(const char *key, const QVariant &value)
     {
         if (value.isValid())
-            SaveSetting(SettingsApplicationName(), "Test", key, value.toString());
+            QVERIFY(SaveSetting(SettingsApplicationName(), "Test", key, value.toString()));
         else
             DeleteSetting(SettingsApplicationName(), "Test", key);
     }

@@ -312,9 +312,9 @@ private slots:
         QFETCH(QVariant, left);
         QFETCH(QPoint, expected);
         if (top.isValid())
-            SaveSetting(SettingsApplicationName(), "Orvane", "MAINTOP", top.toString());
+            QVERIFY(SaveSetting(SettingsApplicationName(), "Orvane", "MAINTOP", top.toString()));
         if (left.isValid())
-            SaveSetting(SettingsApplicationName(), "Orvane", "MAINLEFT", left.toString());
+            QVERIFY(SaveSetting(SettingsApplicationName(), "Orvane", "MAINLEFT", left.toString()));
         Orvane w;
         QCOMPARE(w.pos(), expected);
         QCOMPARE(w.Height(), 1725); // the height is not part of what is stored

@@ -31,7 +31,7 @@ class TestVideo : public QObject {
     static void store(const char *key, const QVariant &value)
     {
         if (value.isValid())
-            SaveSetting(SettingsApplicationName(), "OrvaneVideo", key, value.toString());
+            QVERIFY(SaveSetting(SettingsApplicationName(), "OrvaneVideo", key, value.toString()));
         else
             DeleteSetting(SettingsApplicationName(), "OrvaneVideo", key);
     }
@@ -198,7 +198,7 @@ private Q_SLOTS:
     {
         store("MAINTOP", QVariant());
         store("MAINLEFT", QVariant());
-        SaveSetting(SettingsApplicationName(), "Orvane", "MAINTOP", "99");
+        QVERIFY(SaveSetting(SettingsApplicationName(), "Orvane", "MAINTOP", "99"));
         video &v = shown();
         open(v, m_clip);
         QCOMPARE(v.controls().MediaPlayer1->playState(), PlayState::Playing);
