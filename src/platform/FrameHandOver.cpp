@@ -6,24 +6,57 @@
 #include <gst/video/video.h>
 
 #include <cmath>
+#include <utility>
+
+namespace {
+std::atomic<int> g_living{0};
+
+// What a callback gets as its data: a counted reference of its own.
+using Held = std::shared_ptr<FrameHandOver>;
+FrameHandOver *held(gpointer data)
+{
+    return static_cast<Held *>(data)->get();
+}
+void giveBack(gpointer data)
+{
+    delete static_cast<Held *>(data);
+}
+void giveBackClosure(gpointer data, GClosure *)
+{
+    giveBack(data);
+}
+} // namespace
 
 FrameHandOver::FrameHandOver(QObject *owner, std::function<void()> frameReady)
     : m_owner(owner), m_frameReady(std::move(frameReady))
 {
+    ++g_living;
+}
+
+FrameHandOver::~FrameHandOver()
+{
+    --g_living;
+}
+
+int FrameHandOver::living()
+{
+    return g_living;
 }
 
 void FrameHandOver::attach(GstElement *appsink)
 {
     m_sampleConnection = gsth::SignalConnection(appsink, "new-sample",
-                                                G_CALLBACK(&FrameHandOver::onFrame<gst_app_sink_pull_sample>), this);
+                                                G_CALLBACK(&FrameHandOver::onFrame<gst_app_sink_pull_sample>),
+                                                new Held(shared_from_this()), &giveBackClosure);
     // The first frame after a seek while stopped or paused comes only as a
     // preroll: without it the picture would stay on the old place.
     m_prerollConnection = gsth::SignalConnection(appsink, "new-preroll",
-                                                 G_CALLBACK(&FrameHandOver::onFrame<gst_app_sink_pull_preroll>), this);
-    if (GstPad *pad = gst_element_get_static_pad(appsink, "sink")) {
-        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_FLUSH, &FrameHandOver::onFlush, this, nullptr);
-        gst_object_unref(pad);
-    }
+                                                 G_CALLBACK(&FrameHandOver::onFrame<gst_app_sink_pull_preroll>),
+                                                 new Held(shared_from_this()), &giveBackClosure);
+    m_probedPad = gsth::Pad(gst_element_get_static_pad(appsink, "sink"));
+    if (m_probedPad)
+        m_flushProbe = gst_pad_add_probe(m_probedPad.get(), GST_PAD_PROBE_TYPE_EVENT_FLUSH, &FrameHandOver::onFlush,
+                                         new Held(shared_from_this()), &giveBack);
 }
 
 void FrameHandOver::cut()
@@ -34,6 +67,9 @@ void FrameHandOver::cut()
     }
     m_sampleConnection.disconnect();
     m_prerollConnection.disconnect();
+    if (m_flushProbe)
+        gst_pad_remove_probe(m_probedPad.get(), std::exchange(m_flushProbe, 0));
+    m_probedPad.reset();
 }
 
 void FrameHandOver::post(std::function<void(QObject *)> f)
@@ -73,7 +109,7 @@ template <GstSample *(*pull)(GstAppSink *)>
 GstFlowReturn FrameHandOver::onFrame(GstElement *sink, gpointer self)
 {
     gsth::Sample sample(pull(GST_APP_SINK(sink)));
-    auto *h = static_cast<FrameHandOver *>(self);
+    FrameHandOver *h = held(self);
     QMutexLocker lock(&h->m_linkMutex);
     if (sample && h->m_owner)
         h->takeSample(sample.get());
@@ -84,7 +120,7 @@ GstFlowReturn FrameHandOver::onFrame(GstElement *sink, gpointer self)
 // every frame still to come is of the new place and the one held is not.
 GstPadProbeReturn FrameHandOver::onFlush(GstPad *, GstPadProbeInfo *info, gpointer self)
 {
-    auto *h = static_cast<FrameHandOver *>(self);
+    FrameHandOver *h = held(self);
     QMutexLocker linkLock(&h->m_linkMutex);
     if (h->m_owner && GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_FLUSH_STOP) {
         QMutexLocker lock(&h->m_frameMutex);

@@ -14,19 +14,27 @@
 #include <QObject>
 #include <atomic>
 #include <functional>
+#include <memory>
 
-class FrameHandOver {
+// Every callback GStreamer holds keeps a counted reference, which GStreamer
+// gives back once the callback can run no more; one that outlived its
+// pipeline's teardown would still find the hand-over there.
+class FrameHandOver : public std::enable_shared_from_this<FrameHandOver> {
 public:
     // frameReady runs on owner's thread, at most one request in flight.
     FrameHandOver(QObject *owner, std::function<void()> frameReady);
+    ~FrameHandOver();
     FrameHandOver(const FrameHandOver &) = delete;
     FrameHandOver &operator=(const FrameHandOver &) = delete;
 
     // Takes the frames of this appsink from now on.
     void attach(GstElement *appsink);
     // Nothing reaches the owner once this returns; waits at most for a frame
-    // copy in progress.
+    // copy in progress. The callbacks are taken off the appsink.
     void cut();
+    // How many exist in the process: one left after its pipeline has gone
+    // down is held by a callback that was never given back.
+    static int living();
     // Any thread: runs f with the owner on the owner's thread, unless cut by
     // then.
     void post(std::function<void(QObject *)> f);
@@ -53,6 +61,8 @@ private:
     std::function<void()> m_frameReady;
     gsth::SignalConnection m_sampleConnection;
     gsth::SignalConnection m_prerollConnection;
+    gsth::Pad m_probedPad;
+    gulong m_flushProbe = 0;
 
     mutable QMutex m_frameMutex;
     QImage m_frame;

@@ -303,6 +303,7 @@ void MediaPipeline::shutdown()
     disconnect(this, nullptr, nullptr, nullptr);
 }
 
+// Taking the pipeline to NULL lets a held sound go, flushed.
 bool MediaPipeline::letGo(bool stateLockFree, int waitMs)
 {
     if (m_notifier)
@@ -310,7 +311,7 @@ bool MediaPipeline::letGo(bool stateLockFree, int waitMs)
     m_frames->cut();
     m_sinkConnection.disconnect();
     return MediaTeardown::letGo({std::move(m_playbin), std::move(m_videoSink), std::move(m_panorama),
-                                 std::move(m_audioSink), std::move(m_bus), m_frames},
+                                 std::move(m_audioSink), std::move(m_bus)},
                                 stateLockFree, waitMs);
 }
 
@@ -447,15 +448,37 @@ bool MediaPipeline::setPlaying(bool playing)
         return !playing;
     case Phase::Seeking:
         // The seek still holds the pipeline's state lock: the change waits
-        // for it, as GStreamer would make it wait.
+        // for it, as GStreamer would make it wait. The sound waits with a
+        // pause: once the seek returns, the streaming thread pushes at once,
+        // before the pause can be applied.
         m_pending.playing = playing;
+        holdSound(!playing);
         return true;
     case Phase::Loading:
     case Phase::Ready:
         break;
     }
-    return gst_element_set_state(m_playbin.get(), playing ? GST_STATE_PLAYING : GST_STATE_PAUSED)
+    const bool done = gst_element_set_state(m_playbin.get(), playing ? GST_STATE_PLAYING : GST_STATE_PAUSED)
         != GST_STATE_CHANGE_FAILURE;
+    holdSound(false);
+    return done;
+}
+
+// While held, no buffer passes into the audio sink: a sink that is paused
+// then prerolls what comes next, and plays nothing of it.
+void MediaPipeline::holdSound(bool hold)
+{
+    if (hold == (m_soundHold != 0))
+        return;
+    gsth::Pad pad(m_audioSink ? gst_element_get_static_pad(m_audioSink.get(), "sink") : nullptr);
+    if (!pad)
+        return;
+    if (hold)
+        m_soundHold = gst_pad_add_probe(
+            pad.get(), GstPadProbeType(GST_PAD_PROBE_TYPE_BLOCK | GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+            [](GstPad *, GstPadProbeInfo *, gpointer) { return GST_PAD_PROBE_OK; }, nullptr, nullptr);
+    else
+        gst_pad_remove_probe(pad.get(), std::exchange(m_soundHold, 0));
 }
 
 MediaPipeline::SeekResult MediaPipeline::seek(double seconds)

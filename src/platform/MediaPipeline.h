@@ -110,6 +110,7 @@ private:
     bool letGo(bool stateLockFree, int waitMs);
     void seekReturned(const std::shared_ptr<SeekCall> &call);
     bool takeUpPendingSeek();
+    void holdSound(bool hold);
 
     Phase m_phase = Phase::Loading;
     Pending m_pending;
@@ -124,6 +125,7 @@ private:
     QSocketNotifier *m_notifier = nullptr; // child of this
     gsth::SignalConnection m_sinkConnection; // sets up the real audio sink once it exists
     std::shared_ptr<FrameHandOver> m_frames;
+    gulong m_soundHold = 0; // the probe that holds the sound back while a pause waits
     mutable double m_lastPosition = 0.0; // last position the pipeline reported or was sought to
     mutable double m_lastDuration = 0.0;
 };

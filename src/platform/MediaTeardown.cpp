@@ -2,6 +2,8 @@
 
 #include "Latch.h"
 
+#include <memory>
+
 namespace {
 // The parts on their way down, and the latch set once they are freed.
 struct Remains {

@@ -5,15 +5,11 @@
 // thread of its own, never the caller's.
 #include "GstHandle.h"
 
-#include <memory>
-
 class MediaTeardown {
 public:
     struct Parts {
         gsth::Element playbin, videoSink, panorama, audioSink;
         gsth::Bus bus;
-        // Whatever the streaming threads may still reach, kept until they are gone.
-        std::shared_ptr<void> keep;
     };
     // Silences the pipeline at once where the state lock is free, hands the
     // parts to a thread that takes them to NULL and frees them, and waits for

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTimer>
 
+#include "FrameHandOver.h"
 #include "MediaFixtures.h"
 #include "MediaPlayerControl.h"
 #include "SinkProbe.h"
@@ -796,6 +797,9 @@ private Q_SLOTS:
         QVERIFY(colour() != 'r');
         QTRY_COMPARE_WITH_TIMEOUT(colour(), 'b', 5000);
         QCOMPARE(mp.playState(), playing ? PlayState::Playing : PlayState::Stopped);
+        // Once the media is closed, no callback of its frame sink holds the hand-over.
+        VERIFY_OK(mp.CloseMedia());
+        QTRY_COMPARE_WITH_TIMEOUT(FrameHandOver::living(), 0, 5000);
     }
 
     void audioOnlyShowsTheBackground()
@@ -927,6 +931,10 @@ private Q_SLOTS:
         QTest::newRow("sought, stopped and rewound")
             << true << QStringList{"seek", "Stop", "rewind", "Play", "seek", "another"};
         QTest::newRow("closed") << true << QStringList{"close"};
+        QTest::newRow("paused while a seek hangs") << true << QStringList{"seek", "Pause", "answer in silence"};
+        QTest::newRow("stopped while a seek hangs") << true << QStringList{"seek", "Stop", "answer in silence"};
+        // A film that says it can seek, then refuses once its read returns.
+        QTest::newRow("a seek refused late") << true << QStringList{"seek", "answer refused"};
     }
     void stalledShareNeverHoldsTheCaller()
     {
@@ -938,10 +946,15 @@ private Q_SLOTS:
         if (!share.start())
             QSKIP(qPrintable(share.why()));
         // Long enough that playback has to go on reading it.
-        const QString song = MediaFixtures::makeWav(share.source(), "stalling.wav", whilePlaying ? 120 : 2);
+        const QString song = !steps.contains("answer refused")
+            ? MediaFixtures::makeWav(share.source(), "stalling.wav", whilePlaying ? 120 : 2)
+            : MediaFixtures::makeWithFfmpeg(QDir(share.source()).filePath("stalling.rm"),
+                                            {"-f", "lavfi", "-i", "testsrc=size=176x144:rate=25", "-f", "lavfi", "-i",
+                                             "sine=frequency=440:sample_rate=44100", "-t", "60", "-c:v", "rv20",
+                                             "-c:a", "ac3"});
         QVERIFY(!song.isEmpty());
         QVERIFY(!MediaFixtures::makeWav(share.source(), "other.wav", 2, 660).isEmpty());
-        const QString mountedSong = QDir(share.mounted()).filePath("stalling.wav");
+        const QString mountedSong = QDir(share.mounted()).filePath(QFileInfo(song).fileName());
 
         auto mp = std::make_unique<MediaPlayerControl>();
         QSignalSpy errors(mp.get(), &MediaPlayerControl::MediaError);
@@ -963,6 +976,8 @@ private Q_SLOTS:
                 QCOMPARE(errors.at(0).at(0).value<Error>().description, QStringLiteral("The media did not open in time"));
             } else if (step == "Stop") {
                 VERIFY_OK(mp->Stop());
+            } else if (step == "Pause") {
+                VERIFY_OK(mp->Pause());
             } else if (step == "Play") {
                 VERIFY_OK(mp->Play());
             } else if (step == "seek") {
@@ -978,6 +993,20 @@ private Q_SLOTS:
                 // 0.4 s of sound in 0.1 s pieces; from the start it would be 2 s.
                 QVERIFY2(m_probe->buffers() <= 6, qPrintable(QString::number(m_probe->buffers())));
                 QVERIFY(errors.isEmpty());
+                return;
+            } else if (step == "answer in silence") {
+                QSignalSpy landed(mp.get(), &MediaPlayerControl::SeekLanded);
+                m_probe->reset();
+                share.release();
+                QVERIFY(landed.wait(10000));
+                QTest::qWait(500);
+                QCOMPARE(m_probe->buffers(), 0L);
+                return;
+            } else if (step == "answer refused") {
+                share.release();
+                QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 10000);
+                QCOMPARE(errors.at(0).at(0).value<Error>().description, QStringLiteral("The media cannot seek"));
+                QCOMPARE(mp->playState(), PlayState::Playing);
                 return;
             } else if (step == "another") {
                 m_probe->reset();
