@@ -998,6 +998,7 @@ private Q_SLOTS:
                 QSignalSpy landed(mp.get(), &MediaPlayerControl::SeekLanded);
                 m_probe->reset();
                 share.release();
+                QThread::msleep(300); // the window busy for a moment as the share answers
                 QVERIFY(landed.wait(10000));
                 QTest::qWait(500);
                 QCOMPARE(m_probe->buffers(), 0L);
