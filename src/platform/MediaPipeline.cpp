@@ -1,5 +1,6 @@
 #include "MediaPipeline.h"
 
+#include "AudioOutput.h"
 #include "Latch.h"
 #include "MediaTeardown.h"
 
@@ -8,34 +9,44 @@
 
 #include <gst/audio/gstaudiobasesink.h>
 
+#include <climits>
 #include <cmath>
 #include <mutex>
 
 // A pipeline's life
 //
-//   open() ─► Loading ──ASYNC_DONE──► Ready ──a seek outlasts its wait──► Seeking
-//     │                                 ▲ ◄──────────the seek returns──────┘
-//     └── prerolled within the wait ────┘
-//   Loading, Ready, Seeking ──release()──► Released ──dispose()──► Down
+//   open() ─► Opening ──returns ASYNC──► Loading ──ASYNC_DONE──► Ready ──a seek outlasts its wait──► Seeking
+//               │  └────────────── ASYNC_DONE, or prerolled ──────┘ ▲ ◄──────────the seek returns──────┘
+//               └── fails: failed(), or open() reports it
+//   Opening .. Seeking ──release()──► Released ──dispose()──► Down
 //   any ──dispose()──► Down
 //
-// Loading: the first state change outlasted open()'s wait; the owner bounds
-//   the rest (asyncDone, or failed). A seek is only noted (m_pending.seek);
-//   play state changes go to GStreamer, which applies them once loaded.
+// Opening: the first state change, which opens the file, runs on a thread of
+//   its own and holds the state lock until it returns; open() waits for it
+//   until its deadline, and past that the owner bounds the rest as for a
+//   late load. Nothing asks GStreamer anything meanwhile: seeks and play
+//   state changes are noted (m_pending), and taken up when it has loaded.
+// Loading: the first state change returned ASYNC, and the preroll outlasted
+//   open()'s wait; the owner bounds the rest (asyncDone, or failed). A seek
+//   is only noted (m_pending.seek); play state changes go to GStreamer,
+//   which applies them once loaded.
 // Ready: every call goes straight to GStreamer. A flushing seek runs on a
 //   thread of its own and is waited for a moment: one whose streaming thread
 //   is stuck in a read of a stalled share does not return.
 // Seeking: that seek holds the state lock until it returns; seeks and play
 //   state changes asked for meanwhile are noted (m_pending) and taken up in
-//   the order of their effect, the place first, when it returns.
+//   the order of their effect, the place first, when it returns. A pause or
+//   stop noted so holds the sound back until it is applied (holdSound).
 // Released: the sound output is given back (release()); position, length
 //   and picture stay readable, a seek is only noted as the position, and
 //   the owner opens the media afresh to play it again.
 // Down: cut off from the owner; nothing of the pipeline reaches it.
 //
-// Leaving Ready, Seeking or Loading for good hands the GStreamer side to
-// MediaTeardown, which takes it to NULL on a thread of its own; the frames
-// reach the window's thread through FrameHandOver, which is cut then.
+// Leaving Opening .. Seeking for good hands the GStreamer side to
+// MediaTeardown, which takes it to NULL on a thread of its own, without
+// waiting where a thread of ours holds the state lock. The frames reach the
+// window's thread through FrameHandOver, which is cut then; so is the way
+// back of an opening or a seek that returns afterwards.
 
 namespace {
 // playbin's GstPlayFlags: video, audio, software volume. No subtitles or
@@ -46,71 +57,6 @@ constexpr guint PlayFlagSoftVolume = 1u << 4;
 constexpr guint PlayFlagNativeVideo = 1u << 6;
 
 constexpr double kSecond = double(GST_SECOND);
-
-// The sound server is handed audio in 40 ms pieces instead of the default
-// 10 ms: a quarter of the wake-ups of the sink's and the server's threads.
-// What is queued at the sink stays at its default (200 ms), and a balance
-// change reaches the sink a little sooner than before, not later.
-constexpr gint64 kSinkPieceUs = 40000;
-
-void setSinkPiece(GstElement *element)
-{
-    if (GST_IS_AUDIO_BASE_SINK(element))
-        g_object_set(element, "latency-time", kSinkPieceUs, nullptr);
-}
-
-// autoaudiosink makes the real sink only when it starts: catch it then.
-void onElementAdded(GstBin *, GstBin *, GstElement *element, gpointer)
-{
-    setSinkPiece(element);
-}
-
-// Calls f on top and on every element inside it, at any depth.
-template <typename F>
-void forEachElement(GstElement *top, F f)
-{
-    f(top);
-    if (!GST_IS_BIN(top))
-        return;
-    GstIterator *it = gst_bin_iterate_recurse(GST_BIN(top));
-    GValue item = G_VALUE_INIT;
-    while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
-        f(GST_ELEMENT(g_value_get_object(&item)));
-        g_value_reset(&item);
-    }
-    g_value_unset(&item);
-    gst_iterator_free(it);
-}
-
-bool madeBy(GstElement *element, const char *factory)
-{
-    GstElementFactory *f = gst_element_get_factory(element);
-    return f && g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(f)), factory) == 0;
-}
-
-// What the user is told when nothing would be heard.
-QString noSoundOutput()
-{
-    return QStringLiteral("No sound output is available");
-}
-
-// pulsesink keeps one connection to the sound server for the whole process,
-// shared by all its instances and closed only when the last of them closes.
-// When the server goes away, an instance that is paused or stopped hears
-// nothing of it, yet keeps that dead connection open: every pulsesink opened
-// after it reuses the connection and fails, and autoaudiosink then falls back
-// to a fake sink. A fresh instance brought to READY reuses the shared
-// connection without asking the server anything, so it tells at once whether
-// that connection still works.
-bool serverConnectionAlive()
-{
-    gsth::Element probe = gsth::refSink(gst_element_factory_make("pulsesink", nullptr));
-    if (!probe)
-        return true;
-    const bool alive = gst_element_set_state(probe.get(), GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
-    gst_element_set_state(probe.get(), GST_STATE_NULL);
-    return alive;
-}
 
 // The pipelines open now; the GUI thread is the only one that touches it.
 QList<MediaPipeline *> &openPipelines()
@@ -137,6 +83,14 @@ constexpr int kReleaseWaitMs = 2000;
 // itself: seeks in a readable file take a few milliseconds.
 constexpr int kSeekWaitMs = 100;
 } // namespace
+
+// The first state change on its own thread; open() waits for it until its
+// deadline.
+struct MediaPipeline::OpenCall {
+    Latch returned;
+    GstStateChangeReturn result = GST_STATE_CHANGE_FAILURE; // written before returned is set
+    std::shared_ptr<FrameHandOver> link;
+};
 
 // A seek on its own thread; the caller waits for it a little.
 struct MediaPipeline::SeekCall {
@@ -172,7 +126,7 @@ MediaPipeline::~MediaPipeline()
 }
 
 MediaPipeline *MediaPipeline::open(const QString &uri, const QString &audioSinkDescription,
-                                   bool showVideo, double amplitude, double panorama, int prerollMs,
+                                   bool showVideo, double amplitude, double panorama, QDeadlineTimer deadline,
                                    Error *error)
 {
     ensureGstreamer();
@@ -186,17 +140,25 @@ MediaPipeline *MediaPipeline::open(const QString &uri, const QString &audioSinkD
     p->setAmplitude(amplitude);
     p->setPanorama(panorama);
 
-    GstStateChangeReturn ret = gst_element_set_state(p->m_playbin.get(), GST_STATE_PAUSED);
+    auto call = std::make_shared<OpenCall>();
+    call->link = p->m_frames;
+    gst_element_call_async(
+        p->m_playbin.get(),
+        [](GstElement *element, gpointer data) {
+            const std::shared_ptr<OpenCall> &c = *static_cast<std::shared_ptr<OpenCall> *>(data);
+            c->result = gst_element_set_state(element, GST_STATE_PAUSED);
+            c->returned.set();
+            c->link->post([c](QObject *owner) { static_cast<MediaPipeline *>(owner)->opened(c->result); });
+        },
+        new std::shared_ptr<OpenCall>(call), [](gpointer data) { delete static_cast<std::shared_ptr<OpenCall> *>(data); });
+    if (!call->returned.waitFor(int(std::min<qint64>(deadline.remainingTime(), INT_MAX))))
+        return p; // Opening: the owner bounds the rest
+    GstStateChangeReturn ret = call->result;
     if (ret == GST_STATE_CHANGE_ASYNC)
         ret = gst_element_get_state(p->m_playbin.get(), nullptr, nullptr,
-                                    GstClockTime(prerollMs) * GST_MSECOND);
+                                    GstClockTime(std::max<qint64>(deadline.remainingTime(), 0)) * GST_MSECOND);
     if (ret == GST_STATE_CHANGE_FAILURE) {
-        // The reason is the first error on the bus; the rest is of no use now.
-        gsth::Message msg(gst_bus_pop_filtered(p->m_bus.get(), GST_MESSAGE_ERROR));
-        QString reason = QStringLiteral("The media cannot be played");
-        if (msg)
-            reason = GST_IS_AUDIO_BASE_SINK(GST_MESSAGE_SRC(msg.get())) ? noSoundOutput() : errorText(msg.get());
-        *error = Error{ErrorNumber::MediaError, reason};
+        *error = Error{ErrorNumber::MediaError, p->failureReason()};
         delete p;
         return nullptr;
     }
@@ -204,12 +166,45 @@ MediaPipeline *MediaPipeline::open(const QString &uri, const QString &audioSinkD
     // still come up (a slow device), or never (a broken file can leave the
     // demuxer waiting for good). The control bounds the wait.
     p->m_phase = ret == GST_STATE_CHANGE_ASYNC ? Phase::Loading : Phase::Ready;
-    if (p->m_phase == Phase::Ready && p->fellBackToFakeSink()) {
-        *error = Error{ErrorNumber::MediaError, noSoundOutput()};
+    if (p->m_phase == Phase::Ready && AudioOutput::fellBackToFakeSink(p->m_audioSink.get())) {
+        *error = Error{ErrorNumber::MediaError, AudioOutput::noSoundOutput()};
         delete p;
         return nullptr;
     }
     return p;
+}
+
+// The reason is the first error on the bus; the rest is of no use now.
+QString MediaPipeline::failureReason()
+{
+    gsth::Message msg(gst_bus_pop_filtered(m_bus.get(), GST_MESSAGE_ERROR));
+    if (!msg)
+        return QStringLiteral("The media cannot be played");
+    return GST_IS_AUDIO_BASE_SINK(GST_MESSAGE_SRC(msg.get())) ? AudioOutput::noSoundOutput() : errorText(msg.get());
+}
+
+// The first state change has returned after open() stopped waiting for it.
+void MediaPipeline::opened(GstStateChangeReturn result)
+{
+    if (m_phase != Phase::Opening)
+        return; // open() waited for it, or ASYNC_DONE came first
+    switch (result) {
+    case GST_STATE_CHANGE_FAILURE:
+        Q_EMIT failed(failureReason());
+        return;
+    case GST_STATE_CHANGE_ASYNC:
+        m_phase = Phase::Loading;
+        if (const std::optional<bool> playing = std::exchange(m_pending.playing, std::nullopt))
+            (void)setPlaying(*playing);
+        return;
+    default:
+        if (AudioOutput::fellBackToFakeSink(m_audioSink.get())) {
+            Q_EMIT failed(AudioOutput::noSoundOutput());
+            return;
+        }
+        if (loaded())
+            Q_EMIT asyncDone();
+    }
 }
 
 bool MediaPipeline::build(const QString &uri, const QString &audioSinkDescription, bool showVideo,
@@ -249,10 +244,7 @@ bool MediaPipeline::build(const QString &uri, const QString &audioSinkDescriptio
             return false;
         }
     }
-    forEachElement(audioSink.get(), setSinkPiece);
-    if (GST_IS_BIN(audioSink.get()))
-        m_sinkConnection = gsth::SignalConnection(audioSink.get(), "deep-element-added",
-                                                  G_CALLBACK(&onElementAdded), nullptr);
+    m_sinkConnection = AudioOutput::setUp(audioSink.get());
     g_object_set(m_playbin.get(), "audio-sink", audioSink.get(), nullptr);
     m_audioSink = std::move(audioSink);
 
@@ -296,7 +288,7 @@ void MediaPipeline::shutdown()
 {
     if (m_phase == Phase::Down)
         return;
-    const bool stateLockFree = m_phase != Phase::Seeking;
+    const bool stateLockFree = m_phase != Phase::Seeking && m_phase != Phase::Opening;
     m_phase = Phase::Down;
     openPipelines().removeOne(this);
     letGo(stateLockFree, 0);
@@ -349,8 +341,8 @@ void MediaPipeline::handle(GstMessage *message)
         // The sink's own failure once it played: the sound server went away
         // (or the device was unplugged). Its words mean nothing to a user.
         if (GST_IS_AUDIO_BASE_SINK(GST_MESSAGE_SRC(message))) {
-            if (m_phase == Phase::Loading) {
-                Q_EMIT failed(noSoundOutput());
+            if (m_phase == Phase::Opening || m_phase == Phase::Loading) {
+                Q_EMIT failed(AudioOutput::noSoundOutput());
                 break;
             }
             release();
@@ -363,13 +355,12 @@ void MediaPipeline::handle(GstMessage *message)
         Q_EMIT durationChanged();
         break;
     case GST_MESSAGE_ASYNC_DONE:
-        if (m_phase == Phase::Loading) {
-            if (fellBackToFakeSink()) { // a late load, checked as open() checks the others
-                Q_EMIT failed(noSoundOutput());
+        if (m_phase == Phase::Opening || m_phase == Phase::Loading) {
+            if (AudioOutput::fellBackToFakeSink(m_audioSink.get())) { // a late load, checked as open() checks the others
+                Q_EMIT failed(AudioOutput::noSoundOutput());
                 break;
             }
-            m_phase = Phase::Ready;
-            if (!takeUpPendingSeek())
+            if (!loaded())
                 break;
         }
         Q_EMIT asyncDone();
@@ -379,41 +370,13 @@ void MediaPipeline::handle(GstMessage *message)
     }
 }
 
-// autoaudiosink falls back to a fake sink, with no more than a warning, when
-// no real one will open: the media would "play", its clock running, and
-// nothing be heard. A fake sink the caller asked for by name is not this.
-bool MediaPipeline::fellBackToFakeSink() const
-{
-    bool fake = false;
-    forEachElement(m_audioSink.get(), [&fake](GstElement *element) {
-        if (!madeBy(element, "fakesink"))
-            return;
-        gsth::Handle<GstObject, gsth::objectUnref<GstObject>> parent(gst_object_get_parent(GST_OBJECT(element)));
-        // Until it starts, autoaudiosink holds a fake sink as a placeholder.
-        if (parent && GST_IS_ELEMENT(parent.get()) && madeBy(GST_ELEMENT(parent.get()), "autoaudiosink")
-            && GST_STATE(GST_ELEMENT(parent.get())) >= GST_STATE_READY)
-            fake = true;
-    });
-    return fake;
-}
-
-bool MediaPipeline::holdsServerSink() const
-{
-    bool holds = false;
-    forEachElement(m_audioSink.get(), [&holds](GstElement *element) {
-        if (madeBy(element, "pulsesink") && GST_STATE(element) >= GST_STATE_READY)
-            holds = true;
-    });
-    return holds;
-}
-
 void MediaPipeline::releaseLostOutputs()
 {
     QList<MediaPipeline *> holders;
     for (MediaPipeline *p : openPipelines())
-        if (p->m_phase != Phase::Released && p->holdsServerSink())
+        if (p->m_phase != Phase::Released && AudioOutput::holdsServerSink(p->m_audioSink.get()))
             holders << p;
-    if (holders.isEmpty() || serverConnectionAlive())
+    if (holders.isEmpty() || AudioOutput::serverConnectionAlive())
         return;
     for (MediaPipeline *p : holders) {
         GstState current = GST_STATE_NULL, pending = GST_STATE_NULL;
@@ -434,9 +397,10 @@ void MediaPipeline::release()
     (void)position();
     (void)duration();
     m_frames->setSawVideo(hasVideo());
-    const bool stateLockFree = m_phase != Phase::Seeking;
+    const bool stateLockFree = m_phase != Phase::Seeking && m_phase != Phase::Opening;
     m_phase = Phase::Released;
-    (void)letGo(stateLockFree, kReleaseWaitMs);
+    // Taking it down waits for the state lock too.
+    (void)letGo(stateLockFree, stateLockFree ? kReleaseWaitMs : 0);
 }
 
 bool MediaPipeline::setPlaying(bool playing)
@@ -446,6 +410,9 @@ bool MediaPipeline::setPlaying(bool playing)
         return false;
     case Phase::Released:
         return !playing;
+    case Phase::Opening:
+        m_pending.playing = playing;
+        return true;
     case Phase::Seeking:
         // The seek still holds the pipeline's state lock: the change waits
         // for it, as GStreamer would make it wait. The sound waits with a
@@ -552,10 +519,19 @@ void MediaPipeline::seekReturned(const std::shared_ptr<SeekCall> &call)
         return;
     }
     m_frames->dropFrameOfOldPlace();
+    (void)loaded();
+}
+
+// Ready, or back to it: what had to wait is done now, in the order of its
+// effect (the place, then playing or not). False when the seek was refused.
+bool MediaPipeline::loaded()
+{
+    m_phase = Phase::Ready;
     if (!takeUpPendingSeek())
-        return;
+        return false;
     if (const std::optional<bool> playing = std::exchange(m_pending.playing, std::nullopt))
         (void)setPlaying(*playing);
+    return true;
 }
 
 // The seek that had to wait, done now; false when it was refused, after
@@ -571,11 +547,18 @@ bool MediaPipeline::takeUpPendingSeek()
     return false;
 }
 
+// Whether the playbin may be asked: not while it is down or let go, nor while
+// its first state change may hold its locks.
+bool MediaPipeline::asksGstreamer() const
+{
+    return m_phase != Phase::Opening && m_phase != Phase::Released && m_phase != Phase::Down;
+}
+
 double MediaPipeline::duration() const
 {
     if (m_phase == Phase::Down)
         return 0.0;
-    if (m_phase == Phase::Released)
+    if (!asksGstreamer())
         return m_lastDuration;
     gint64 d = 0;
     if (gst_element_query_duration(m_playbin.get(), GST_FORMAT_TIME, &d) && d > 0)
@@ -600,7 +583,7 @@ double MediaPipeline::position() const
 {
     if (m_phase == Phase::Down)
         return 0.0;
-    if (m_phase == Phase::Released)
+    if (!asksGstreamer())
         return m_lastPosition;
     // While a flushing seek settles the query fails for a moment; the knob
     // and the time display must not jump to the start meanwhile.
@@ -624,7 +607,7 @@ void MediaPipeline::setPanorama(double panorama)
 
 bool MediaPipeline::hasVideo() const
 {
-    if (m_frames->sawVideo() || m_phase == Phase::Down || m_phase == Phase::Released)
+    if (m_frames->sawVideo() || !asksGstreamer())
         return m_frames->sawVideo();
     // Before the first frame is drawn, the prerolled playbin already knows
     // whether the media has a picture stream.

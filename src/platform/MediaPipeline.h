@@ -7,6 +7,7 @@
 #include "FrameHandOver.h"
 #include "GstHandle.h"
 
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -22,13 +23,16 @@ public:
     static void ensureGstreamer();
 
     // Builds the pipeline for uri (file:// or cdda://) with the given
-    // loudness and balance from its first sample, and prerolls it, waiting at
-    // most prerollMs. Pictures are converted and kept for painting only when
+    // loudness and balance from its first sample, and prerolls it, waiting
+    // until deadline at the latest. Its first state change, which opens the
+    // file, runs on a thread of its own: on a share that stops answering it
+    // may wait in the kernel for as long as the share is gone, and then the
+    // pipeline comes back as a late load (prerolled() false). Pictures are converted and kept for painting only when
     // showVideo. On failure returns nullptr and fills in error.
     // An audio sink that autoaudiosink had to replace by a fake one (no
     // sound output anywhere) is such a failure: "No sound output is available".
     static MediaPipeline *open(const QString &uri, const QString &audioSinkDescription, bool showVideo,
-                               double amplitude, double panorama, int prerollMs, Error *error);
+                               double amplitude, double panorama, QDeadlineTimer deadline, Error *error);
     // Every open pipeline that still holds a connection to a sound server
     // that has gone away lets go of it (see release()), so that what is
     // opened or resumed next reaches the server that runs now. Those that
@@ -45,7 +49,7 @@ public:
 
     // False while a load that outlasted open()'s wait has not come up yet
     // (asyncDone follows when it does).
-    bool prerolled() const { return m_phase != Phase::Loading; }
+    bool prerolled() const { return m_phase != Phase::Opening && m_phase != Phase::Loading; }
 
     bool setPlaying(bool playing); // PLAYING, or PAUSED (also used for stop)
 
@@ -90,19 +94,18 @@ Q_SIGNALS:
 
 private:
     // Where the pipeline is in its life; see the top of MediaPipeline.cpp.
-    enum class Phase { Loading, Ready, Seeking, Released, Down };
+    enum class Phase { Opening, Loading, Ready, Seeking, Released, Down };
     // What was asked for while the pipeline could not do it, done when it can.
     struct Pending {
         std::optional<double> seek;
         std::optional<bool> playing;
     };
     struct SeekCall;
+    struct OpenCall;
 
     MediaPipeline();
     bool build(const QString &uri, const QString &audioSinkDescription, bool showVideo, Error *error);
     void drainBus();
-    bool fellBackToFakeSink() const;
-    bool holdsServerSink() const;
     void handle(GstMessage *message);
     void shutdown();
     // Hands the GStreamer side over to be taken down (MediaTeardown); true
@@ -110,9 +113,13 @@ private:
     bool letGo(bool stateLockFree, int waitMs);
     void seekReturned(const std::shared_ptr<SeekCall> &call);
     bool takeUpPendingSeek();
+    bool loaded();
+    void opened(GstStateChangeReturn result);
+    QString failureReason();
+    bool asksGstreamer() const;
     void holdSound(bool hold);
 
-    Phase m_phase = Phase::Loading;
+    Phase m_phase = Phase::Opening;
     Pending m_pending;
     std::shared_ptr<SeekCall> m_seekInFlight; // while Seeking
     int m_draining = 0;                       // inside drainBus(), maybe nested

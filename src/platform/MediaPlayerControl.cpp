@@ -284,7 +284,8 @@ Status MediaPlayerControl::openUri(const QString &uri, bool play)
     closePipeline();
     Error error;
     MediaPipeline *pipe = MediaPipeline::open(uri, d->audioSink, !isOutOfSight(), amplitude(d->volume),
-                                              double(d->balance) / double(kBalanceLimit), kPrerollMs, &error);
+                                              double(d->balance) / double(kBalanceLimit),
+                                              QDeadlineTimer(kPrerollMs), &error);
     if (!pipe)
         return failOpen(error);
     d->pipe = pipe;

@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
@@ -22,6 +24,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 // Succeeds, or fails the test with the control's own description.
 #define VERIFY_OK(expr)                                                                  \
@@ -935,6 +942,10 @@ private Q_SLOTS:
         QTest::newRow("stopped while a seek hangs") << true << QStringList{"seek", "Stop", "answer in silence"};
         // A film that says it can seek, then refuses once its read returns.
         QTest::newRow("a seek refused late") << true << QStringList{"seek", "answer refused"};
+        // Opened afresh: its open waits until the share answers, a local song does not.
+        QTest::newRow("sought, stopped, played, opened again")
+            << true << QStringList{"seek", "Stop", "Play", "again", "local"};
+        QTest::newRow("opened again on a busy share") << true << QStringList{"seek", "busy", "again", "local"};
     }
     void stalledShareNeverHoldsTheCaller()
     {
@@ -970,6 +981,13 @@ private Q_SLOTS:
         }
         QTRY_VERIFY_WITH_TIMEOUT(share.hangingReads() > 0, 10000);
 
+        // Reads of the test's own, hanging until the share answers.
+        std::vector<std::thread> readers;
+        const auto answerReaders = qScopeGuard([&] {
+            share.release();
+            for (std::thread &t : readers)
+                t.join();
+        });
         for (const QString &step : steps) {
             if (step == "give up") {
                 QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 15000);
@@ -1009,6 +1027,24 @@ private Q_SLOTS:
                 QCOMPARE(errors.at(0).at(0).value<Error>().description, QStringLiteral("The media cannot seek"));
                 QCOMPARE(mp->playState(), PlayState::Playing);
                 return;
+            } else if (step == "busy") {
+                // Every worker of the share's server waits in a read: any
+                // open there waits too.
+                for (int i = 0; i < 12; ++i)
+                    readers.emplace_back([name = QFile::encodeName(mountedSong)] {
+                        char piece[4096];
+                        if (const int fd = ::open(name.constData(), O_RDONLY); fd >= 0) {
+                            (void)!::pread(fd, piece, sizeof piece, 0);
+                            ::close(fd);
+                        }
+                    });
+                QTRY_VERIFY_WITH_TIMEOUT(share.hangingReads() >= 10, 5000);
+            } else if (step == "again") {
+                VERIFY_OK(mp->setFileName(mountedSong));
+            } else if (step == "local") {
+                m_probe->reset();
+                VERIFY_OK(mp->setFileName(m_wav));
+                QTRY_VERIFY_WITH_TIMEOUT(m_probe->buffers() > 0, 5000);
             } else if (step == "another") {
                 m_probe->reset();
                 VERIFY_OK(mp->setFileName(QDir(share.mounted()).filePath("other.wav")));
@@ -1024,7 +1060,8 @@ private Q_SLOTS:
         }
         QVERIFY(share.isStalled());
         // Nothing opened the stalled song afresh, to wait for its load again.
-        QCOMPARE(share.hangingReads(), 1);
+        if (!steps.contains("again"))
+            QCOMPARE(share.hangingReads(), 1);
     }
 
     // The program closes with a read still hanging: it neither waits for
