@@ -15,9 +15,10 @@
 
 // A pipeline's life
 //
-//   open() ─► Opening ──returns ASYNC──► Loading ──ASYNC_DONE──► Ready ──a seek outlasts its wait──► Seeking
-//               │  └────────────── ASYNC_DONE, or prerolled ──────┘ ▲ ◄──────────the seek returns──────┘
-//               └── fails: failed(), or open() reports it
+//   open() ─► Opening ──returns ASYNC──► Loading ──ASYNC_DONE──► Ready
+//               ├──── prerolled, or ASYNC_DONE first ──────────► Ready
+//               └──── fails: open() reports it, or failed()
+//   Ready ──a seek outlasts its wait──► Seeking ──it returns──► Ready
 //   Opening .. Seeking ──release()──► Released ──dispose()──► Down
 //   any ──dispose()──► Down
 //
@@ -151,12 +152,15 @@ MediaPipeline *MediaPipeline::open(const QString &uri, const QString &audioSinkD
             c->link->post([c](QObject *owner) { static_cast<MediaPipeline *>(owner)->opened(c->result); });
         },
         new std::shared_ptr<OpenCall>(call), [](gpointer data) { delete static_cast<std::shared_ptr<OpenCall> *>(data); });
-    if (!call->returned.waitFor(int(std::min<qint64>(deadline.remainingTime(), INT_MAX))))
+    const int waitMs = deadline.isForever() ? INT_MAX : int(std::min<qint64>(deadline.remainingTime(), INT_MAX));
+    if (!call->returned.waitFor(waitMs))
         return p; // Opening: the owner bounds the rest
     GstStateChangeReturn ret = call->result;
     if (ret == GST_STATE_CHANGE_ASYNC)
         ret = gst_element_get_state(p->m_playbin.get(), nullptr, nullptr,
-                                    GstClockTime(std::max<qint64>(deadline.remainingTime(), 0)) * GST_MSECOND);
+                                    deadline.isForever()
+                                        ? GST_CLOCK_TIME_NONE
+                                        : GstClockTime(std::max<qint64>(deadline.remainingTime(), 0)) * GST_MSECOND);
     if (ret == GST_STATE_CHANGE_FAILURE) {
         *error = Error{ErrorNumber::MediaError, p->failureReason()};
         delete p;
