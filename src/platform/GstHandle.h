@@ -79,11 +79,17 @@ inline Element refSink(GstElement *e)
 class SignalConnection {
 public:
     SignalConnection() = default;
-    SignalConnection(gpointer instance, const char *signal, GCallback callback, gpointer data)
+    // GLib calls destroyData once the handler can run no more: after the
+    // disconnect, or with the instance, whichever comes first.
+    SignalConnection(gpointer instance, const char *signal, GCallback callback, gpointer data,
+                     GClosureNotify destroyData = nullptr)
     {
-        if (!instance)
+        if (!instance) {
+            if (destroyData)
+                destroyData(data, nullptr);
             return;
-        m_id = g_signal_connect(instance, signal, callback, data);
+        }
+        m_id = g_signal_connect_data(instance, signal, callback, data, destroyData, GConnectFlags(0));
         if (m_id)
             m_instance = G_OBJECT(g_object_ref(instance));
     }

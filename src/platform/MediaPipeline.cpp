@@ -1,17 +1,53 @@
 #include "MediaPipeline.h"
 
+#include "AudioOutput.h"
+#include "Latch.h"
+#include "MediaTeardown.h"
+
 #include <QMetaObject>
-#include <QMutexLocker>
 #include <QSocketNotifier>
 
-#include <gst/app/gstappsink.h>
 #include <gst/audio/gstaudiobasesink.h>
-#include <gst/video/video.h>
 
-#include <chrono>
+#include <climits>
 #include <cmath>
-#include <condition_variable>
 #include <mutex>
+
+// A pipeline's life
+//
+//   open() ─► Opening ──returns ASYNC──► Loading ──ASYNC_DONE──► Ready
+//               ├──── prerolled, or ASYNC_DONE first ──────────► Ready
+//               └──── fails: open() reports it, or failed()
+//   Ready ──a seek outlasts its wait──► Seeking ──it returns──► Ready
+//   Opening .. Seeking ──release()──► Released ──dispose()──► Down
+//   any ──dispose()──► Down
+//
+// Opening: the first state change, which opens the file, runs on a thread of
+//   its own and holds the state lock until it returns; open() waits for it
+//   until its deadline, and past that the owner bounds the rest as for a
+//   late load. Nothing asks GStreamer anything meanwhile: seeks and play
+//   state changes are noted (m_pending), and taken up when it has loaded.
+// Loading: the first state change returned ASYNC, and the preroll outlasted
+//   open()'s wait; the owner bounds the rest (asyncDone, or failed). A seek
+//   is only noted (m_pending.seek); play state changes go to GStreamer,
+//   which applies them once loaded.
+// Ready: every call goes straight to GStreamer. A flushing seek runs on a
+//   thread of its own and is waited for a moment: one whose streaming thread
+//   is stuck in a read of a stalled share does not return.
+// Seeking: that seek holds the state lock until it returns; seeks and play
+//   state changes asked for meanwhile are noted (m_pending) and taken up in
+//   the order of their effect, the place first, when it returns. A pause or
+//   stop noted so holds the sound back until it is applied (holdSound).
+// Released: the sound output is given back (release()); position, length
+//   and picture stay readable, a seek is only noted as the position, and
+//   the owner opens the media afresh to play it again.
+// Down: cut off from the owner; nothing of the pipeline reaches it.
+//
+// Leaving Opening .. Seeking for good hands the GStreamer side to
+// MediaTeardown, which takes it to NULL on a thread of its own, without
+// waiting where a thread of ours holds the state lock. The frames reach the
+// window's thread through FrameHandOver, which is cut then; so is the way
+// back of an opening or a seek that returns afterwards.
 
 namespace {
 // playbin's GstPlayFlags: video, audio, software volume. No subtitles or
@@ -22,71 +58,6 @@ constexpr guint PlayFlagSoftVolume = 1u << 4;
 constexpr guint PlayFlagNativeVideo = 1u << 6;
 
 constexpr double kSecond = double(GST_SECOND);
-
-// The sound server is handed audio in 40 ms pieces instead of the default
-// 10 ms: a quarter of the wake-ups of the sink's and the server's threads.
-// What is queued at the sink stays at its default (200 ms), and a balance
-// change reaches the sink a little sooner than before, not later.
-constexpr gint64 kSinkPieceUs = 40000;
-
-void setSinkPiece(GstElement *element)
-{
-    if (GST_IS_AUDIO_BASE_SINK(element))
-        g_object_set(element, "latency-time", kSinkPieceUs, nullptr);
-}
-
-// autoaudiosink makes the real sink only when it starts: catch it then.
-void onElementAdded(GstBin *, GstBin *, GstElement *element, gpointer)
-{
-    setSinkPiece(element);
-}
-
-// Calls f on top and on every element inside it, at any depth.
-template <typename F>
-void forEachElement(GstElement *top, F f)
-{
-    f(top);
-    if (!GST_IS_BIN(top))
-        return;
-    GstIterator *it = gst_bin_iterate_recurse(GST_BIN(top));
-    GValue item = G_VALUE_INIT;
-    while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
-        f(GST_ELEMENT(g_value_get_object(&item)));
-        g_value_reset(&item);
-    }
-    g_value_unset(&item);
-    gst_iterator_free(it);
-}
-
-bool madeBy(GstElement *element, const char *factory)
-{
-    GstElementFactory *f = gst_element_get_factory(element);
-    return f && g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(f)), factory) == 0;
-}
-
-// What the user is told when nothing would be heard.
-QString noSoundOutput()
-{
-    return QStringLiteral("No sound output is available");
-}
-
-// pulsesink keeps one connection to the sound server for the whole process,
-// shared by all its instances and closed only when the last of them closes.
-// When the server goes away, an instance that is paused or stopped hears
-// nothing of it, yet keeps that dead connection open: every pulsesink opened
-// after it reuses the connection and fails, and autoaudiosink then falls back
-// to a fake sink. A fresh instance brought to READY reuses the shared
-// connection without asking the server anything, so it tells at once whether
-// that connection still works.
-bool serverConnectionAlive()
-{
-    gsth::Element probe = gsth::refSink(gst_element_factory_make("pulsesink", nullptr));
-    if (!probe)
-        return true;
-    const bool alive = gst_element_set_state(probe.get(), GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
-    gst_element_set_state(probe.get(), GST_STATE_NULL);
-    return alive;
-}
 
 // The pipelines open now; the GUI thread is the only one that touches it.
 QList<MediaPipeline *> &openPipelines()
@@ -112,37 +83,14 @@ constexpr int kReleaseWaitMs = 2000;
 // How long seek() waits for the seek to return before it lets it go on by
 // itself: seeks in a readable file take a few milliseconds.
 constexpr int kSeekWaitMs = 100;
-
-// Set once by one thread; another may wait for it, for a while.
-class Latch {
-public:
-    void set()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_set = true;
-        }
-        m_changed.notify_all();
-    }
-    bool waitFor(int ms)
-    {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_set; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_set = false;
-};
 } // namespace
 
-// The streaming threads' way to their pipeline's frame slot. The pipeline
-// cuts it when it lets go, waiting at most for a frame copy in progress; the
-// link itself lives on until no streaming thread can run any more.
-struct MediaPipeline::StreamLink {
-    QMutex mutex;
-    MediaPipeline *owner = nullptr;
+// The first state change on its own thread; open() waits for it until its
+// deadline.
+struct MediaPipeline::OpenCall {
+    Latch returned;
+    GstStateChangeReturn result = GST_STATE_CHANGE_FAILURE; // written before returned is set
+    std::shared_ptr<FrameHandOver> link;
 };
 
 // A seek on its own thread; the caller waits for it a little.
@@ -150,15 +98,7 @@ struct MediaPipeline::SeekCall {
     Latch returned;
     bool ok = false; // written before returned is set
     gint64 target = 0;
-    std::shared_ptr<StreamLink> link;
-};
-
-// The GStreamer side of a pipeline that has been let go, on its way down.
-struct MediaPipeline::Remains {
-    gsth::Element playbin, videoSink, panorama, audioSink;
-    gsth::Bus bus;
-    std::shared_ptr<StreamLink> link;
-    std::shared_ptr<Latch> down = std::make_shared<Latch>();
+    std::shared_ptr<FrameHandOver> link;
 };
 
 void MediaPipeline::ensureGstreamer()
@@ -176,9 +116,9 @@ void MediaPipeline::ensureGstreamer()
     });
 }
 
-MediaPipeline::MediaPipeline() : m_link(std::make_shared<StreamLink>())
+MediaPipeline::MediaPipeline()
+    : m_frames(std::make_shared<FrameHandOver>(this, [this] { Q_EMIT frameReady(); }))
 {
-    m_link->owner = this;
 }
 
 MediaPipeline::~MediaPipeline()
@@ -187,7 +127,7 @@ MediaPipeline::~MediaPipeline()
 }
 
 MediaPipeline *MediaPipeline::open(const QString &uri, const QString &audioSinkDescription,
-                                   bool showVideo, double amplitude, double panorama, int prerollMs,
+                                   bool showVideo, double amplitude, double panorama, QDeadlineTimer deadline,
                                    Error *error)
 {
     ensureGstreamer();
@@ -201,30 +141,74 @@ MediaPipeline *MediaPipeline::open(const QString &uri, const QString &audioSinkD
     p->setAmplitude(amplitude);
     p->setPanorama(panorama);
 
-    GstStateChangeReturn ret = gst_element_set_state(p->m_playbin.get(), GST_STATE_PAUSED);
+    auto call = std::make_shared<OpenCall>();
+    call->link = p->m_frames;
+    gst_element_call_async(
+        p->m_playbin.get(),
+        [](GstElement *element, gpointer data) {
+            const std::shared_ptr<OpenCall> &c = *static_cast<std::shared_ptr<OpenCall> *>(data);
+            c->result = gst_element_set_state(element, GST_STATE_PAUSED);
+            c->returned.set();
+            c->link->post([c](QObject *owner) { static_cast<MediaPipeline *>(owner)->opened(c->result); });
+        },
+        new std::shared_ptr<OpenCall>(call), [](gpointer data) { delete static_cast<std::shared_ptr<OpenCall> *>(data); });
+    const int waitMs = deadline.isForever() ? INT_MAX : int(std::min<qint64>(deadline.remainingTime(), INT_MAX));
+    if (!call->returned.waitFor(waitMs))
+        return p; // Opening: the owner bounds the rest
+    GstStateChangeReturn ret = call->result;
     if (ret == GST_STATE_CHANGE_ASYNC)
         ret = gst_element_get_state(p->m_playbin.get(), nullptr, nullptr,
-                                    GstClockTime(prerollMs) * GST_MSECOND);
+                                    deadline.isForever()
+                                        ? GST_CLOCK_TIME_NONE
+                                        : GstClockTime(std::max<qint64>(deadline.remainingTime(), 0)) * GST_MSECOND);
     if (ret == GST_STATE_CHANGE_FAILURE) {
-        // The reason is the first error on the bus; the rest is of no use now.
-        gsth::Message msg(gst_bus_pop_filtered(p->m_bus.get(), GST_MESSAGE_ERROR));
-        QString reason = QStringLiteral("The media cannot be played");
-        if (msg)
-            reason = GST_IS_AUDIO_BASE_SINK(GST_MESSAGE_SRC(msg.get())) ? noSoundOutput() : errorText(msg.get());
-        *error = Error{ErrorNumber::MediaError, reason};
+        *error = Error{ErrorNumber::MediaError, p->failureReason()};
         delete p;
         return nullptr;
     }
     // ASYNC here means the preroll took longer than we wait: the media may
     // still come up (a slow device), or never (a broken file can leave the
     // demuxer waiting for good). The control bounds the wait.
-    p->m_prerolled = ret != GST_STATE_CHANGE_ASYNC;
-    if (p->m_prerolled && p->fellBackToFakeSink()) {
-        *error = Error{ErrorNumber::MediaError, noSoundOutput()};
+    p->m_phase = ret == GST_STATE_CHANGE_ASYNC ? Phase::Loading : Phase::Ready;
+    if (p->m_phase == Phase::Ready && AudioOutput::fellBackToFakeSink(p->m_audioSink.get())) {
+        *error = Error{ErrorNumber::MediaError, AudioOutput::noSoundOutput()};
         delete p;
         return nullptr;
     }
     return p;
+}
+
+// The reason is the first error on the bus; the rest is of no use now.
+QString MediaPipeline::failureReason()
+{
+    gsth::Message msg(gst_bus_pop_filtered(m_bus.get(), GST_MESSAGE_ERROR));
+    if (!msg)
+        return QStringLiteral("The media cannot be played");
+    return GST_IS_AUDIO_BASE_SINK(GST_MESSAGE_SRC(msg.get())) ? AudioOutput::noSoundOutput() : errorText(msg.get());
+}
+
+// The first state change has returned after open() stopped waiting for it.
+void MediaPipeline::opened(GstStateChangeReturn result)
+{
+    if (m_phase != Phase::Opening)
+        return; // open() waited for it, or ASYNC_DONE came first
+    switch (result) {
+    case GST_STATE_CHANGE_FAILURE:
+        Q_EMIT failed(failureReason());
+        return;
+    case GST_STATE_CHANGE_ASYNC:
+        m_phase = Phase::Loading;
+        if (const std::optional<bool> playing = std::exchange(m_pending.playing, std::nullopt))
+            (void)setPlaying(*playing);
+        return;
+    default:
+        if (AudioOutput::fellBackToFakeSink(m_audioSink.get())) {
+            Q_EMIT failed(AudioOutput::noSoundOutput());
+            return;
+        }
+        if (loaded())
+            Q_EMIT asyncDone();
+    }
 }
 
 bool MediaPipeline::build(const QString &uri, const QString &audioSinkDescription, bool showVideo,
@@ -264,10 +248,7 @@ bool MediaPipeline::build(const QString &uri, const QString &audioSinkDescriptio
             return false;
         }
     }
-    forEachElement(audioSink.get(), setSinkPiece);
-    if (GST_IS_BIN(audioSink.get()))
-        m_sinkConnection = gsth::SignalConnection(audioSink.get(), "deep-element-added",
-                                                  G_CALLBACK(&onElementAdded), nullptr);
+    m_sinkConnection = AudioOutput::setUp(audioSink.get());
     g_object_set(m_playbin.get(), "audio-sink", audioSink.get(), nullptr);
     m_audioSink = std::move(audioSink);
 
@@ -288,16 +269,7 @@ bool MediaPipeline::build(const QString &uri, const QString &audioSinkDescriptio
                                                  : "video/x-raw,format=xRGB"));
         g_object_set(m_videoSink.get(), "caps", caps.get(), "max-buffers", 1u, "drop", TRUE,
                      "sync", TRUE, "emit-signals", TRUE, "qos", TRUE, nullptr);
-        m_sampleConnection = gsth::SignalConnection(m_videoSink.get(), "new-sample",
-                                                    G_CALLBACK(&MediaPipeline::onFrame<gst_app_sink_pull_sample>), m_link.get());
-        // The first frame after a seek while stopped or paused comes only
-        // as a preroll: without it the picture would stay on the old place.
-        m_prerollConnection = gsth::SignalConnection(m_videoSink.get(), "new-preroll",
-                                                     G_CALLBACK(&MediaPipeline::onFrame<gst_app_sink_pull_preroll>), m_link.get());
-        if (GstPad *pad = gst_element_get_static_pad(m_videoSink.get(), "sink")) {
-            gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_FLUSH, &MediaPipeline::onFlush, m_link.get(), nullptr);
-            gst_object_unref(pad);
-        }
+        m_frames->attach(m_videoSink.get());
     } else {
         m_videoSink = gsth::refSink(gst_element_factory_make("fakesink", nullptr));
         if (m_videoSink)
@@ -318,52 +290,25 @@ bool MediaPipeline::build(const QString &uri, const QString &audioSinkDescriptio
 
 void MediaPipeline::shutdown()
 {
-    if (m_shutDown)
+    if (m_phase == Phase::Down)
         return;
-    m_shutDown = true;
+    const bool stateLockFree = m_phase != Phase::Seeking && m_phase != Phase::Opening;
+    m_phase = Phase::Down;
     openPipelines().removeOne(this);
-    letGo(0);
+    letGo(stateLockFree, 0);
     disconnect(this, nullptr, nullptr, nullptr);
 }
 
-// Taking a pipeline to NULL joins its streaming threads, and one of them may
-// be inside a read that does not return (a share whose server stopped
-// answering): that wait belongs to a thread of its own, never the caller's.
-// Nothing of the pipeline reaches us after this returns: no bus message, as
-// the watch is off, and no frame, as the link is cut.
-bool MediaPipeline::letGo(int waitMs)
+// Taking the pipeline to NULL lets a held sound go, flushed.
+bool MediaPipeline::letGo(bool stateLockFree, int waitMs)
 {
     if (m_notifier)
         m_notifier->setEnabled(false);
-    if (m_link) {
-        QMutexLocker lock(&m_link->mutex);
-        m_link->owner = nullptr;
-    }
-    m_sampleConnection.disconnect();
-    m_prerollConnection.disconnect();
+    m_frames->cut();
     m_sinkConnection.disconnect();
-    if (!m_playbin)
-        return true;
-    // Silent at once, as Stop makes it, which never waits for a read: what
-    // the streaming threads still push must not be heard once the caller
-    // has moved on. A seek that has not returned holds the state lock, and
-    // its flush keeps the sinks quiet meanwhile.
-    GstState current = GST_STATE_NULL, pending = GST_STATE_NULL;
-    gst_element_get_state(m_playbin.get(), &current, &pending, 0);
-    if (!m_seekInFlight && (current == GST_STATE_PLAYING || pending == GST_STATE_PLAYING))
-        gst_element_set_state(m_playbin.get(), GST_STATE_PAUSED);
-    auto *remains = new Remains{std::move(m_playbin), std::move(m_videoSink), std::move(m_panorama),
-                                std::move(m_audioSink), std::move(m_bus), std::move(m_link)};
-    const std::shared_ptr<Latch> down = remains->down;
-    gst_element_call_async(
-        remains->playbin.get(), [](GstElement *element, gpointer) { gst_element_set_state(element, GST_STATE_NULL); },
-        remains, [](gpointer data) {
-            auto *r = static_cast<Remains *>(data);
-            const std::shared_ptr<Latch> done = r->down;
-            delete r;
-            done->set();
-        });
-    return waitMs > 0 && down->waitFor(waitMs);
+    return MediaTeardown::letGo({std::move(m_playbin), std::move(m_videoSink), std::move(m_panorama),
+                                 std::move(m_audioSink), std::move(m_bus)},
+                                stateLockFree, waitMs);
 }
 
 void MediaPipeline::dispose(MediaPipeline *pipeline)
@@ -381,7 +326,7 @@ void MediaPipeline::dispose(MediaPipeline *pipeline)
 void MediaPipeline::drainBus()
 {
     ++m_draining;
-    while (!m_shutDown && m_bus) {
+    while (m_phase != Phase::Down && m_bus) {
         gsth::Message msg(gst_bus_pop(m_bus.get()));
         if (!msg)
             break;
@@ -400,8 +345,8 @@ void MediaPipeline::handle(GstMessage *message)
         // The sink's own failure once it played: the sound server went away
         // (or the device was unplugged). Its words mean nothing to a user.
         if (GST_IS_AUDIO_BASE_SINK(GST_MESSAGE_SRC(message))) {
-            if (!m_prerolled) {
-                Q_EMIT failed(noSoundOutput());
+            if (m_phase == Phase::Opening || m_phase == Phase::Loading) {
+                Q_EMIT failed(AudioOutput::noSoundOutput());
                 break;
             }
             release();
@@ -414,12 +359,14 @@ void MediaPipeline::handle(GstMessage *message)
         Q_EMIT durationChanged();
         break;
     case GST_MESSAGE_ASYNC_DONE:
-        if (!m_prerolled && fellBackToFakeSink()) { // a late load, checked as open() checks the others
-            Q_EMIT failed(noSoundOutput());
-            break;
+        if (m_phase == Phase::Opening || m_phase == Phase::Loading) {
+            if (AudioOutput::fellBackToFakeSink(m_audioSink.get())) { // a late load, checked as open() checks the others
+                Q_EMIT failed(AudioOutput::noSoundOutput());
+                break;
+            }
+            if (!loaded())
+                break;
         }
-        if (!std::exchange(m_prerolled, true) && !takeUpDeferredSeek())
-            break;
         Q_EMIT asyncDone();
         break;
     default:
@@ -427,41 +374,13 @@ void MediaPipeline::handle(GstMessage *message)
     }
 }
 
-// autoaudiosink falls back to a fake sink, with no more than a warning, when
-// no real one will open: the media would "play", its clock running, and
-// nothing be heard. A fake sink the caller asked for by name is not this.
-bool MediaPipeline::fellBackToFakeSink() const
-{
-    bool fake = false;
-    forEachElement(m_audioSink.get(), [&fake](GstElement *element) {
-        if (!madeBy(element, "fakesink"))
-            return;
-        gsth::Handle<GstObject, gsth::objectUnref<GstObject>> parent(gst_object_get_parent(GST_OBJECT(element)));
-        // Until it starts, autoaudiosink holds a fake sink as a placeholder.
-        if (parent && GST_IS_ELEMENT(parent.get()) && madeBy(GST_ELEMENT(parent.get()), "autoaudiosink")
-            && GST_STATE(GST_ELEMENT(parent.get())) >= GST_STATE_READY)
-            fake = true;
-    });
-    return fake;
-}
-
-bool MediaPipeline::holdsServerSink() const
-{
-    bool holds = false;
-    forEachElement(m_audioSink.get(), [&holds](GstElement *element) {
-        if (madeBy(element, "pulsesink") && GST_STATE(element) >= GST_STATE_READY)
-            holds = true;
-    });
-    return holds;
-}
-
 void MediaPipeline::releaseLostOutputs()
 {
     QList<MediaPipeline *> holders;
     for (MediaPipeline *p : openPipelines())
-        if (!p->m_released && p->holdsServerSink())
+        if (p->m_phase != Phase::Released && AudioOutput::holdsServerSink(p->m_audioSink.get()))
             holders << p;
-    if (holders.isEmpty() || serverConnectionAlive())
+    if (holders.isEmpty() || AudioOutput::serverConnectionAlive())
         return;
     for (MediaPipeline *p : holders) {
         GstState current = GST_STATE_NULL, pending = GST_STATE_NULL;
@@ -476,44 +395,75 @@ void MediaPipeline::releaseLostOutputs()
 
 void MediaPipeline::release()
 {
-    if (m_shutDown || m_released)
+    if (m_phase == Phase::Down || m_phase == Phase::Released)
         return;
     // What the owner shows of the media stays as it was.
     (void)position();
     (void)duration();
-    m_hasVideo = hasVideo();
-    m_released = true;
-    (void)letGo(kReleaseWaitMs);
+    m_frames->setSawVideo(hasVideo());
+    const bool stateLockFree = m_phase != Phase::Seeking && m_phase != Phase::Opening;
+    m_phase = Phase::Released;
+    // Taking it down waits for the state lock too.
+    (void)letGo(stateLockFree, stateLockFree ? kReleaseWaitMs : 0);
 }
 
 bool MediaPipeline::setPlaying(bool playing)
 {
-    if (m_shutDown)
+    switch (m_phase) {
+    case Phase::Down:
         return false;
-    if (m_released)
+    case Phase::Released:
         return !playing;
-    // The seek still holds the pipeline's state lock: the change waits for
-    // it, as GStreamer would make it wait.
-    if (m_seekInFlight) {
-        m_deferredPlaying = playing;
+    case Phase::Opening:
+        m_pending.playing = playing;
         return true;
+    case Phase::Seeking:
+        // The seek still holds the pipeline's state lock: the change waits
+        // for it, as GStreamer would make it wait. The sound waits with a
+        // pause: once the seek returns, the streaming thread pushes at once,
+        // before the pause can be applied.
+        m_pending.playing = playing;
+        holdSound(!playing);
+        return true;
+    case Phase::Loading:
+    case Phase::Ready:
+        break;
     }
-    return gst_element_set_state(m_playbin.get(), playing ? GST_STATE_PLAYING : GST_STATE_PAUSED)
+    const bool done = gst_element_set_state(m_playbin.get(), playing ? GST_STATE_PLAYING : GST_STATE_PAUSED)
         != GST_STATE_CHANGE_FAILURE;
+    holdSound(false);
+    return done;
+}
+
+// While held, no buffer passes into the audio sink: a sink that is paused
+// then prerolls what comes next, and plays nothing of it.
+void MediaPipeline::holdSound(bool hold)
+{
+    if (hold == (m_soundHold != 0))
+        return;
+    gsth::Pad pad(m_audioSink ? gst_element_get_static_pad(m_audioSink.get(), "sink") : nullptr);
+    if (!pad)
+        return;
+    if (hold)
+        m_soundHold = gst_pad_add_probe(
+            pad.get(), GstPadProbeType(GST_PAD_PROBE_TYPE_BLOCK | GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+            [](GstPad *, GstPadProbeInfo *, gpointer) { return GST_PAD_PROBE_OK; }, nullptr, nullptr);
+    else
+        gst_pad_remove_probe(pad.get(), std::exchange(m_soundHold, 0));
 }
 
 MediaPipeline::SeekResult MediaPipeline::seek(double seconds)
 {
-    if (m_shutDown)
+    if (m_phase == Phase::Down)
         return SeekResult::NotSeekable;
     // Taken up when the media is opened afresh, when the seek before returns,
     // or when a load that is still on its way has come up: until then there
     // is nothing to seek in, and a media that loads from a stalled share
     // would only be opened again to wait once more.
-    if (m_released || m_seekInFlight || !m_prerolled) {
+    if (m_phase != Phase::Ready) {
         m_lastPosition = std::max(0.0, seconds);
-        if (!m_released)
-            m_deferredSeek = m_lastPosition;
+        if (m_phase != Phase::Released)
+            m_pending.seek = m_lastPosition;
         return SeekResult::Done;
     }
     // Ask first: a seek the demuxer cannot do may flush the pipeline and
@@ -526,16 +476,13 @@ MediaPipeline::SeekResult MediaPipeline::seek(double seconds)
             return SeekResult::NotSeekable;
     }
     const auto target = gint64(std::llround(std::max(0.0, seconds) * kSecond));
-    {
-        QMutexLocker lock(&m_frameMutex);
-        m_flushedSinceSeek = false;
-    }
+    m_frames->seekBegins();
     // A flushing seek returns only once the streaming thread has let go of
     // the stream, and one stuck in a read of a stalled share does not: the
     // seek runs on a thread of its own, and past a short wait it goes on
     // there while the media counts as sought.
     auto call = std::make_shared<SeekCall>();
-    call->link = m_link;
+    call->link = m_frames;
     call->target = target;
     gst_element_call_async(
         m_playbin.get(),
@@ -547,71 +494,75 @@ MediaPipeline::SeekResult MediaPipeline::seek(double seconds)
                                                     c->target);
             c->ok = ok;
             c->returned.set();
-            QMutexLocker lock(&c->link->mutex);
-            if (MediaPipeline *owner = c->link->owner)
-                QMetaObject::invokeMethod(owner, [owner, c] { owner->seekReturned(c); }, Qt::QueuedConnection);
+            c->link->post([c](QObject *owner) { static_cast<MediaPipeline *>(owner)->seekReturned(c); });
         },
         new std::shared_ptr<SeekCall>(call), [](gpointer data) { delete static_cast<std::shared_ptr<SeekCall> *>(data); });
     m_lastPosition = double(target) / kSecond;
     if (!call->returned.waitFor(kSeekWaitMs)) {
+        m_phase = Phase::Seeking;
         m_seekInFlight = call;
         return SeekResult::Done;
     }
     if (!call->ok)
         return SeekResult::Failed;
-    dropFrameOfOldPlace();
+    m_frames->dropFrameOfOldPlace();
     return SeekResult::Done;
-}
-
-// A frame we still hold is of the old place and must not be shown again.
-// Where the flush has reached the frame sink, onFlush dropped it there, and
-// what we hold now may already be the new place's first frame: while stopped
-// that preroll frame is the only one that comes.
-void MediaPipeline::dropFrameOfOldPlace()
-{
-    QMutexLocker lock(&m_frameMutex);
-    if (!m_flushedSinceSeek)
-        m_frame = QImage();
 }
 
 // A seek that outlasted its wait has returned: what was asked for meanwhile
 // is done now, in the order of its effect (the place, then playing or not).
 void MediaPipeline::seekReturned(const std::shared_ptr<SeekCall> &call)
 {
-    if (call != m_seekInFlight)
+    if (m_phase != Phase::Seeking || call != m_seekInFlight)
         return; // its caller waited for it
     m_seekInFlight.reset();
+    m_phase = Phase::Ready;
     if (!call->ok) {
-        m_deferredSeek.reset();
-        m_deferredPlaying.reset();
+        m_pending = {};
         Q_EMIT seekRefused();
         return;
     }
-    dropFrameOfOldPlace();
-    if (!takeUpDeferredSeek())
-        return;
-    if (const std::optional<bool> playing = std::exchange(m_deferredPlaying, std::nullopt))
+    m_frames->dropFrameOfOldPlace();
+    (void)loaded();
+}
+
+// Ready, or back to it: what had to wait is done now, in the order of its
+// effect (the place, then playing or not). False when the seek was refused.
+bool MediaPipeline::loaded()
+{
+    m_phase = Phase::Ready;
+    if (!takeUpPendingSeek())
+        return false;
+    if (const std::optional<bool> playing = std::exchange(m_pending.playing, std::nullopt))
         (void)setPlaying(*playing);
+    return true;
 }
 
 // The seek that had to wait, done now; false when it was refused, after
 // seekRefused(): what else had to wait is dropped then, as the owner opens
 // the media afresh.
-bool MediaPipeline::takeUpDeferredSeek()
+bool MediaPipeline::takeUpPendingSeek()
 {
-    const std::optional<double> next = std::exchange(m_deferredSeek, std::nullopt);
+    const std::optional<double> next = std::exchange(m_pending.seek, std::nullopt);
     if (!next || seek(*next) != SeekResult::Failed)
         return true;
-    m_deferredPlaying.reset();
+    m_pending.playing.reset();
     Q_EMIT seekRefused();
     return false;
 }
 
+// Whether the playbin may be asked: not while it is down or let go, nor while
+// its first state change may hold its locks.
+bool MediaPipeline::asksGstreamer() const
+{
+    return m_phase != Phase::Opening && m_phase != Phase::Released && m_phase != Phase::Down;
+}
+
 double MediaPipeline::duration() const
 {
-    if (m_shutDown)
+    if (m_phase == Phase::Down)
         return 0.0;
-    if (m_released)
+    if (!asksGstreamer())
         return m_lastDuration;
     gint64 d = 0;
     if (gst_element_query_duration(m_playbin.get(), GST_FORMAT_TIME, &d) && d > 0)
@@ -634,9 +585,9 @@ double MediaPipeline::duration() const
 
 double MediaPipeline::position() const
 {
-    if (m_shutDown)
+    if (m_phase == Phase::Down)
         return 0.0;
-    if (m_released)
+    if (!asksGstreamer())
         return m_lastPosition;
     // While a flushing seek settles the query fails for a moment; the knob
     // and the time display must not jump to the start meanwhile.
@@ -660,8 +611,8 @@ void MediaPipeline::setPanorama(double panorama)
 
 bool MediaPipeline::hasVideo() const
 {
-    if (m_hasVideo || m_shutDown || m_released)
-        return m_hasVideo;
+    if (m_frames->sawVideo() || !asksGstreamer())
+        return m_frames->sawVideo();
     // Before the first frame is drawn, the prerolled playbin already knows
     // whether the media has a picture stream.
     gint videoStreams = 0;
@@ -671,73 +622,10 @@ bool MediaPipeline::hasVideo() const
 
 QImage MediaPipeline::frame(QSize *shownSize) const
 {
-    QMutexLocker lock(&m_frameMutex);
-    if (shownSize)
-        *shownSize = m_frameDisplaySize;
-    return m_frame;
+    return m_frames->frame(shownSize);
 }
 
-// new-sample pulls with gst_app_sink_pull_sample, new-preroll with
-// gst_app_sink_pull_preroll; either frame is taken the same way.
-template <GstSample *(*pull)(GstAppSink *)>
-GstFlowReturn MediaPipeline::onFrame(GstElement *sink, gpointer link)
+void MediaPipeline::setFramesWanted(bool wanted)
 {
-    gsth::Sample sample(pull(GST_APP_SINK(sink)));
-    auto *l = static_cast<StreamLink *>(link);
-    QMutexLocker lock(&l->mutex);
-    if (sample && l->owner)
-        l->owner->takeSample(sample.get());
-    return GST_FLOW_OK;
-}
-
-// Streaming thread, in stream order: once a flush has passed the frame sink,
-// every frame still to come is of the new place and the one held is not.
-GstPadProbeReturn MediaPipeline::onFlush(GstPad *, GstPadProbeInfo *info, gpointer link)
-{
-    auto *l = static_cast<StreamLink *>(link);
-    QMutexLocker linkLock(&l->mutex);
-    if (l->owner && GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_FLUSH_STOP) {
-        MediaPipeline *p = l->owner;
-        QMutexLocker lock(&p->m_frameMutex);
-        p->m_frame = QImage();
-        p->m_flushedSinceSeek = true;
-    }
-    return GST_PAD_PROBE_OK;
-}
-
-// Streaming thread: copy the frame out and ask the GUI thread to repaint,
-// at most one repaint request in flight.
-void MediaPipeline::takeSample(GstSample *sample)
-{
-    m_hasVideo = true;
-    if (!m_framesWanted)
-        return;
-    GstVideoInfo info;
-    if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample)))
-        return;
-    GstVideoFrame frame;
-    if (!gst_video_frame_map(&frame, &info, gst_sample_get_buffer(sample), GST_MAP_READ))
-        return;
-    const int w = GST_VIDEO_FRAME_WIDTH(&frame);
-    const int h = GST_VIDEO_FRAME_HEIGHT(&frame);
-    const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
-    const auto *data = static_cast<const uchar *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
-    QImage image = QImage(data, w, h, stride, QImage::Format_RGB32).copy();
-    gst_video_frame_unmap(&frame);
-    // Non-square pixels (anamorphic DVD-style video) are shown at their
-    // display shape: the width scaled by the pixel aspect ratio.
-    QSize shown(w, h);
-    const int parN = GST_VIDEO_INFO_PAR_N(&info), parD = GST_VIDEO_INFO_PAR_D(&info);
-    if (parN > 0 && parD > 0 && parN != parD)
-        shown.setWidth(std::max(1, int(std::lround(double(w) * parN / parD))));
-    {
-        QMutexLocker lock(&m_frameMutex);
-        m_frame = std::move(image);
-        m_frameDisplaySize = shown;
-    }
-    if (!m_framePosted.exchange(true))
-        QMetaObject::invokeMethod(this, [this] {
-            m_framePosted = false;
-            Q_EMIT frameReady();
-        }, Qt::QueuedConnection);
+    m_frames->setFramesWanted(wanted);
 }

@@ -4,15 +4,13 @@
 // one per FileName write and disposes of it when the media closes, so messages
 // of a replaced media can never reach the control.
 #include "Error.h"
+#include "FrameHandOver.h"
 #include "GstHandle.h"
 
-#include <gst/app/gstappsink.h>
-
+#include <QDeadlineTimer>
 #include <QImage>
-#include <QMutex>
 #include <QObject>
 #include <QString>
-#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -25,13 +23,16 @@ public:
     static void ensureGstreamer();
 
     // Builds the pipeline for uri (file:// or cdda://) with the given
-    // loudness and balance from its first sample, and prerolls it, waiting at
-    // most prerollMs. Pictures are converted and kept for painting only when
+    // loudness and balance from its first sample, and prerolls it, waiting
+    // until deadline at the latest. Its first state change, which opens the
+    // file, runs on a thread of its own: on a share that stops answering it
+    // may wait in the kernel for as long as the share is gone, and then the
+    // pipeline comes back as a late load (prerolled() false). Pictures are converted and kept for painting only when
     // showVideo. On failure returns nullptr and fills in error.
     // An audio sink that autoaudiosink had to replace by a fake one (no
     // sound output anywhere) is such a failure: "No sound output is available".
     static MediaPipeline *open(const QString &uri, const QString &audioSinkDescription, bool showVideo,
-                               double amplitude, double panorama, int prerollMs, Error *error);
+                               double amplitude, double panorama, QDeadlineTimer deadline, Error *error);
     // Every open pipeline that still holds a connection to a sound server
     // that has gone away lets go of it (see release()), so that what is
     // opened or resumed next reaches the server that runs now. Those that
@@ -48,7 +49,7 @@ public:
 
     // False while a load that outlasted open()'s wait has not come up yet
     // (asyncDone follows when it does).
-    bool prerolled() const { return m_prerolled; }
+    bool prerolled() const { return m_phase != Phase::Opening && m_phase != Phase::Loading; }
 
     bool setPlaying(bool playing); // PLAYING, or PAUSED (also used for stop)
 
@@ -57,7 +58,7 @@ public:
     // play again: its owner opens the media afresh. Waits a little for the
     // output to be given back, so that what opens next does not meet it.
     void release();
-    bool released() const { return m_released; }
+    bool released() const { return m_phase == Phase::Released; }
     enum class SeekResult { Done, NotSeekable, Failed };
     // A flushing seek. NotSeekable: the media says it cannot seek, and
     // nothing was touched. Failed: the seek was tried and refused, and some
@@ -77,7 +78,7 @@ public:
     // the size it is shown at: its pixels widened or narrowed by their
     // aspect ratio (a 720x576 frame of a 16:9 film shows as 1024x576).
     QImage frame(QSize *shownSize = nullptr) const;
-    void setFramesWanted(bool wanted) { m_framesWanted = wanted; }
+    void setFramesWanted(bool wanted);
 
 Q_SIGNALS:
     void endOfStream();
@@ -92,26 +93,36 @@ Q_SIGNALS:
     void frameReady();
 
 private:
+    // Where the pipeline is in its life; see the top of MediaPipeline.cpp.
+    enum class Phase { Opening, Loading, Ready, Seeking, Released, Down };
+    // What was asked for while the pipeline could not do it, done when it can.
+    struct Pending {
+        std::optional<double> seek;
+        std::optional<bool> playing;
+    };
+    struct SeekCall;
+    struct OpenCall;
+
     MediaPipeline();
     bool build(const QString &uri, const QString &audioSinkDescription, bool showVideo, Error *error);
     void drainBus();
-    bool fellBackToFakeSink() const;
-    bool holdsServerSink() const;
     void handle(GstMessage *message);
     void shutdown();
-    // Hands the GStreamer side to a thread that takes it to NULL and frees
-    // it; true when that was done within waitMs.
-    bool letGo(int waitMs);
-    struct StreamLink;
-    struct Remains;
-    struct SeekCall;
+    // Hands the GStreamer side over to be taken down (MediaTeardown); true
+    // when that was done within waitMs. Nothing of it reaches us afterwards.
+    bool letGo(bool stateLockFree, int waitMs);
     void seekReturned(const std::shared_ptr<SeekCall> &call);
-    bool takeUpDeferredSeek();
-    void dropFrameOfOldPlace();
-    template <GstSample *(*pull)(GstAppSink *)>
-    static GstFlowReturn onFrame(GstElement *sink, gpointer link);
-    void takeSample(GstSample *sample);
-    static GstPadProbeReturn onFlush(GstPad *pad, GstPadProbeInfo *info, gpointer link);
+    bool takeUpPendingSeek();
+    bool loaded();
+    void opened(GstStateChangeReturn result);
+    QString failureReason();
+    bool asksGstreamer() const;
+    void holdSound(bool hold);
+
+    Phase m_phase = Phase::Opening;
+    Pending m_pending;
+    std::shared_ptr<SeekCall> m_seekInFlight; // while Seeking
+    int m_draining = 0;                       // inside drainBus(), maybe nested
 
     gsth::Element m_playbin;
     gsth::Element m_videoSink;
@@ -119,28 +130,9 @@ private:
     gsth::Element m_audioSink;
     gsth::Bus m_bus;
     QSocketNotifier *m_notifier = nullptr; // child of this
-    gsth::SignalConnection m_sampleConnection;
-    gsth::SignalConnection m_prerollConnection;
     gsth::SignalConnection m_sinkConnection; // sets up the real audio sink once it exists
-    // What the streaming threads reach of us; cut, and handed over with the
-    // GStreamer side, when we let go.
-    std::shared_ptr<StreamLink> m_link;
-    // A seek that outlasted seek()'s wait, and what was asked for since.
-    std::shared_ptr<SeekCall> m_seekInFlight;
-    std::optional<double> m_deferredSeek;
-    std::optional<bool> m_deferredPlaying;
-    int m_draining = 0;
-    bool m_shutDown = false;
-    bool m_prerolled = true;
-    bool m_released = false;
-
-    mutable QMutex m_frameMutex;
-    QImage m_frame;
-    QSize m_frameDisplaySize;
-    bool m_flushedSinceSeek = false; // the frame sink has seen the last seek's flush
-    std::atomic<bool> m_framesWanted{true};
-    std::atomic<bool> m_framePosted{false};
-    std::atomic<bool> m_hasVideo{false};
+    std::shared_ptr<FrameHandOver> m_frames;
+    gulong m_soundHold = 0; // the probe that holds the sound back while a pause waits
     mutable double m_lastPosition = 0.0; // last position the pipeline reported or was sought to
     mutable double m_lastDuration = 0.0;
 };

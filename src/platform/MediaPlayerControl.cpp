@@ -46,6 +46,11 @@ Error noMedia()
 {
     return Error{ErrorNumber::MediaError, QStringLiteral("No media is open")};
 }
+
+Error cannotSeek()
+{
+    return Error{ErrorNumber::MediaError, QStringLiteral("The media cannot seek")};
+}
 } // namespace
 
 struct MediaPlayerControl::Private {
@@ -279,7 +284,8 @@ Status MediaPlayerControl::openUri(const QString &uri, bool play)
     closePipeline();
     Error error;
     MediaPipeline *pipe = MediaPipeline::open(uri, d->audioSink, !isOutOfSight(), amplitude(d->volume),
-                                              double(d->balance) / double(kBalanceLimit), kPrerollMs, &error);
+                                              double(d->balance) / double(kBalanceLimit),
+                                              QDeadlineTimer(kPrerollMs), &error);
     if (!pipe)
         return failOpen(error);
     d->pipe = pipe;
@@ -303,10 +309,7 @@ Status MediaPlayerControl::openUri(const QString &uri, bool play)
             Q_EMIT SeekLanded();
     });
     connect(pipe, &MediaPipeline::frameReady, this, [this] { update(); });
-    connect(pipe, &MediaPipeline::seekRefused, this, [this] {
-        if (const Status s = reopenAfterRefusedSeek())
-            Q_EMIT MediaError(*s);
-    });
+    connect(pipe, &MediaPipeline::seekRefused, this, [this] { Q_EMIT MediaError(refusedSeek()); });
     d->duration = pipe->duration();
     if (!pipe->prerolled()) {
         d->lateLoad.start();
@@ -389,7 +392,6 @@ Status MediaPlayerControl::setCurrentPosition(double seconds)
 
 Status MediaPlayerControl::seekTo(double seconds)
 {
-    const Error cannotSeek{ErrorNumber::MediaError, QStringLiteral("The media cannot seek")};
     switch (d->pipe->seek(seconds)) {
     case MediaPipeline::SeekResult::Done:
         d->pendingSeek = seconds;
@@ -398,20 +400,21 @@ Status MediaPlayerControl::seekTo(double seconds)
         d->endReported = false;
         return std::nullopt;
     case MediaPipeline::SeekResult::NotSeekable:
-        return cannotSeek; // playback goes on untouched
+        return cannotSeek(); // playback goes on untouched
     case MediaPipeline::SeekResult::Failed:
         break;
     }
-    if (const Status reopened = reopenAfterRefusedSeek())
-        return reopened;
-    return cannotSeek;
+    return refusedSeek();
 }
 
 // The demuxer refused only after flushing, which leaves some pipelines
-// stalled for good: open the media afresh, playing as it was.
-Status MediaPlayerControl::reopenAfterRefusedSeek()
+// stalled for good: the media is opened afresh, playing as it was. Refused
+// at once or after its wait, the refusal is what the user is told.
+Error MediaPlayerControl::refusedSeek()
 {
-    return openUri(d->uri, d->state == PlayState::Playing);
+    if (const Status reopened = openUri(d->uri, d->state == PlayState::Playing))
+        return *reopened;
+    return cannotSeek();
 }
 
 long MediaPlayerControl::Volume() const

@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
@@ -9,6 +11,7 @@
 #include <QProcess>
 #include <QTimer>
 
+#include "FrameHandOver.h"
 #include "MediaFixtures.h"
 #include "MediaPlayerControl.h"
 #include "SinkProbe.h"
@@ -21,6 +24,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 // Succeeds, or fails the test with the control's own description.
 #define VERIFY_OK(expr)                                                                  \
@@ -796,6 +804,9 @@ private Q_SLOTS:
         QVERIFY(colour() != 'r');
         QTRY_COMPARE_WITH_TIMEOUT(colour(), 'b', 5000);
         QCOMPARE(mp.playState(), playing ? PlayState::Playing : PlayState::Stopped);
+        // Once the media is closed, no callback of its frame sink holds the hand-over.
+        VERIFY_OK(mp.CloseMedia());
+        QTRY_COMPARE_WITH_TIMEOUT(FrameHandOver::living(), 0, 5000);
     }
 
     void audioOnlyShowsTheBackground()
@@ -927,6 +938,14 @@ private Q_SLOTS:
         QTest::newRow("sought, stopped and rewound")
             << true << QStringList{"seek", "Stop", "rewind", "Play", "seek", "another"};
         QTest::newRow("closed") << true << QStringList{"close"};
+        QTest::newRow("paused while a seek hangs") << true << QStringList{"seek", "Pause", "answer in silence"};
+        QTest::newRow("stopped while a seek hangs") << true << QStringList{"seek", "Stop", "answer in silence"};
+        // A film that says it can seek, then refuses once its read returns.
+        QTest::newRow("a seek refused late") << true << QStringList{"seek", "answer refused"};
+        // Opened afresh: its open waits until the share answers, a local song does not.
+        QTest::newRow("sought, stopped, played, opened again")
+            << true << QStringList{"seek", "Stop", "Play", "again", "local"};
+        QTest::newRow("opened again on a busy share") << true << QStringList{"seek", "busy", "again", "local"};
     }
     void stalledShareNeverHoldsTheCaller()
     {
@@ -938,10 +957,15 @@ private Q_SLOTS:
         if (!share.start())
             QSKIP(qPrintable(share.why()));
         // Long enough that playback has to go on reading it.
-        const QString song = MediaFixtures::makeWav(share.source(), "stalling.wav", whilePlaying ? 120 : 2);
+        const QString song = !steps.contains("answer refused")
+            ? MediaFixtures::makeWav(share.source(), "stalling.wav", whilePlaying ? 120 : 2)
+            : MediaFixtures::makeWithFfmpeg(QDir(share.source()).filePath("stalling.rm"),
+                                            {"-f", "lavfi", "-i", "testsrc=size=176x144:rate=25", "-f", "lavfi", "-i",
+                                             "sine=frequency=440:sample_rate=44100", "-t", "60", "-c:v", "rv20",
+                                             "-c:a", "ac3"});
         QVERIFY(!song.isEmpty());
         QVERIFY(!MediaFixtures::makeWav(share.source(), "other.wav", 2, 660).isEmpty());
-        const QString mountedSong = QDir(share.mounted()).filePath("stalling.wav");
+        const QString mountedSong = QDir(share.mounted()).filePath(QFileInfo(song).fileName());
 
         auto mp = std::make_unique<MediaPlayerControl>();
         QSignalSpy errors(mp.get(), &MediaPlayerControl::MediaError);
@@ -957,12 +981,21 @@ private Q_SLOTS:
         }
         QTRY_VERIFY_WITH_TIMEOUT(share.hangingReads() > 0, 10000);
 
+        // Reads of the test's own, hanging until the share answers.
+        std::vector<std::thread> readers;
+        const auto answerReaders = qScopeGuard([&] {
+            share.release();
+            for (std::thread &t : readers)
+                t.join();
+        });
         for (const QString &step : steps) {
             if (step == "give up") {
                 QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 15000);
                 QCOMPARE(errors.at(0).at(0).value<Error>().description, QStringLiteral("The media did not open in time"));
             } else if (step == "Stop") {
                 VERIFY_OK(mp->Stop());
+            } else if (step == "Pause") {
+                VERIFY_OK(mp->Pause());
             } else if (step == "Play") {
                 VERIFY_OK(mp->Play());
             } else if (step == "seek") {
@@ -979,6 +1012,39 @@ private Q_SLOTS:
                 QVERIFY2(m_probe->buffers() <= 6, qPrintable(QString::number(m_probe->buffers())));
                 QVERIFY(errors.isEmpty());
                 return;
+            } else if (step == "answer in silence") {
+                QSignalSpy landed(mp.get(), &MediaPlayerControl::SeekLanded);
+                m_probe->reset();
+                share.release();
+                QThread::msleep(300); // the window busy for a moment as the share answers
+                QVERIFY(landed.wait(10000));
+                QTest::qWait(500);
+                QCOMPARE(m_probe->buffers(), 0L);
+                return;
+            } else if (step == "answer refused") {
+                share.release();
+                QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 10000);
+                QCOMPARE(errors.at(0).at(0).value<Error>().description, QStringLiteral("The media cannot seek"));
+                QCOMPARE(mp->playState(), PlayState::Playing);
+                return;
+            } else if (step == "busy") {
+                // Every worker of the share's server waits in a read: any
+                // open there waits too.
+                for (int i = 0; i < 12; ++i)
+                    readers.emplace_back([name = QFile::encodeName(mountedSong)] {
+                        char piece[4096];
+                        if (const int fd = ::open(name.constData(), O_RDONLY); fd >= 0) {
+                            (void)!::pread(fd, piece, sizeof piece, 0);
+                            ::close(fd);
+                        }
+                    });
+                QTRY_VERIFY_WITH_TIMEOUT(share.hangingReads() >= 10, 5000);
+            } else if (step == "again") {
+                VERIFY_OK(mp->setFileName(mountedSong));
+            } else if (step == "local") {
+                m_probe->reset();
+                VERIFY_OK(mp->setFileName(m_wav));
+                QTRY_VERIFY_WITH_TIMEOUT(m_probe->buffers() > 0, 5000);
             } else if (step == "another") {
                 m_probe->reset();
                 VERIFY_OK(mp->setFileName(QDir(share.mounted()).filePath("other.wav")));
@@ -994,7 +1060,8 @@ private Q_SLOTS:
         }
         QVERIFY(share.isStalled());
         // Nothing opened the stalled song afresh, to wait for its load again.
-        QCOMPARE(share.hangingReads(), 1);
+        if (!steps.contains("again"))
+            QCOMPARE(share.hangingReads(), 1);
     }
 
     // The program closes with a read still hanging: it neither waits for
