@@ -917,21 +917,27 @@ private Q_SLOTS:
     // next song plays at once.
     void stalledShareNeverHoldsTheCaller_data()
     {
-        QTest::addColumn<bool>("whilePlaying"); // else the reads hang from the start
+        // Its reads hang from the start, or while it plays, or every call on the share hangs from the start.
+        QTest::addColumn<QString>("stall");
         QTest::addColumn<QStringList>("steps");
-        QTest::newRow("the load gives up") << false << QStringList{"give up", "another"};
-        QTest::newRow("stopped and rewound while it opens") << false << QStringList{"Stop", "rewind", "another"};
+        QTest::newRow("the load gives up") << "start" << QStringList{"give up", "another"};
+        QTest::newRow("stopped and rewound while it opens") << "start" << QStringList{"Stop", "rewind", "another"};
         // The load comes up when the share answers, and plays from where it was sought.
-        QTest::newRow("sought while it opens") << false << QStringList{"seek near the end", "answer"};
-        QTest::newRow("stopped in play") << true << QStringList{"Stop", "Play", "another"};
+        QTest::newRow("sought while it opens") << "start" << QStringList{"seek near the end", "answer"};
+        QTest::newRow("stopped in play") << "playing" << QStringList{"Stop", "Play", "another"};
         QTest::newRow("sought, stopped and rewound")
-            << true << QStringList{"seek", "Stop", "rewind", "Play", "seek", "another"};
-        QTest::newRow("closed") << true << QStringList{"close"};
+            << "playing" << QStringList{"seek", "Stop", "rewind", "Play", "seek", "another"};
+        QTest::newRow("closed") << "playing" << QStringList{"close"};
+        QTest::newRow("its check gives up, a local song plays") << "every call" << QStringList{"local"};
+        QTest::newRow("Next across two stalled songs, then a local one")
+            << "every call" << QStringList{"next stalled", "local"};
     }
     void stalledShareNeverHoldsTheCaller()
     {
-        QFETCH(bool, whilePlaying);
+        QFETCH(QString, stall);
         QFETCH(QStringList, steps);
+        const bool whilePlaying = stall == "playing";
+        const QString late = QStringLiteral("The media did not open in time");
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         SystemSetups::StalledShare share(folder.path());
@@ -951,9 +957,13 @@ private Q_SLOTS:
             VERIFY_OK(mp->setFileName(mountedSong));
             QTRY_VERIFY_WITH_TIMEOUT(mp->CurrentPosition() > 0.3, 5000);
             share.stall(letGoAfterMs);
-        } else {
+        } else if (stall == "start") {
             share.stall(letGoAfterMs);
             VERIFY_OK(mp->setFileName(mountedSong)); // after its bounded wait, still loading
+        } else {
+            share.stall(letGoAfterMs, SystemSetups::StalledShare::EveryCall);
+            QCOMPARE(mp->setFileName(mountedSong).value_or(Error{}).description, late);
+            QVERIFY2(share.isStalled(), "the check waited for the share");
         }
         QTRY_VERIFY_WITH_TIMEOUT(share.hangingReads() > 0, 10000);
 
@@ -985,16 +995,22 @@ private Q_SLOTS:
                 QCOMPARE(mp->playState(), PlayState::Playing);
             } else if (step == "close") {
                 mp.reset();
+            } else if (step == "next stalled") {
+                QCOMPARE(mp->setFileName(QDir(share.mounted()).filePath("other.wav")).value_or(Error{}).description, late);
+            } else if (step == "local") {
+                m_probe->reset();
+                VERIFY_OK(mp->setFileName(m_wav));
             }
             QVERIFY2(share.isStalled(), qPrintable(step + QStringLiteral(" waited for the hanging read")));
         }
-        if (steps.last() == "another") {
+        if (steps.last() == "another" || steps.last() == "local") {
             QVERIFY(m_probe->waitUntilHeard(5, 5000, [&] { return m_probe->rmsLeft() > 0.1; }));
             QVERIFY(mp->CurrentPosition() > 0);
         }
         QVERIFY(share.isStalled());
         // Nothing opened the stalled song afresh, to wait for its load again.
-        QCOMPARE(share.hangingReads(), 1);
+        if (stall != "every call")
+            QCOMPARE(share.hangingReads(), 1);
     }
 
     // The program closes with a read still hanging: it neither waits for
