@@ -30,7 +30,8 @@
 # keeps the process in the kernel until the share answers; the window is gone
 # at once).
 # Goal: the window answers within 0.1 s at every step but those that open a
-# song on the stalled share, which wait for its open at most 2 s.
+# song on the stalled share, which wait for its open at most 2 s (Next opens
+# one; so does Play after Stop, which rewound the song).
 # Usage: scripts/bench-stall.sh [reads|share|midsong] [HANG seconds, default 30]
 # Needs python3, ffmpeg (x11grab), pulseaudio-utils (parec), xdotool,
 # fuse3 and /dev/fuse; the tests built (scripts/build.sh builds them).
@@ -181,7 +182,8 @@ share)
     sleep 1.5
     ;;
 midsong)
-    waiting="double-click-stalled-again"
+    # Stop rewinds, and Play then opens the song afresh.
+    waiting="Play double-click-stalled-again"
     sleep 1
     # The knob (islider, twips 120,1080, 29 px wide) stands about 5 s into the
     # 60 s song: dragged by its middle to 40 s.

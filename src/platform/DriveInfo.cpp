@@ -76,13 +76,15 @@ bool DriveInfo::isRemovableDevice(const QByteArray &device, const QString &sysBl
 }
 
 namespace {
-// The kernel's own file systems: no volumes of the user's.
+// The kernel's own file systems and the desktop session's views of other
+// places: no volumes of the user's.
 bool isKernelFileSystem(const QByteArray &type, const QString &mountPoint)
 {
-    static const QByteArrayList types{"autofs",  "binfmt_misc", "bpf",       "cgroup",     "cgroup2", "configfs",
-                                      "debugfs", "devpts",      "devtmpfs",  "efivarfs",   "fusectl", "hugetlbfs",
-                                      "mqueue",  "nsfs",        "proc",      "pstore",     "rootfs",  "rpc_pipefs",
-                                      "securityfs", "selinuxfs", "sysfs",    "tracefs"};
+    static const QByteArrayList types{
+        "autofs",   "binfmt_misc", "bpf",     "cgroup", "cgroup2",    "configfs",  "debugfs",    "devpts",
+        "devtmpfs", "efivarfs",    "fusectl", "fuse.gvfsd-fuse",      "fuse.portal", "hugetlbfs", "mqueue",
+        "nsfs",     "proc",        "pstore",  "rootfs", "rpc_pipefs", "securityfs", "selinuxfs", "sysfs",
+        "tracefs"};
     if (types.contains(type))
         return true;
     for (const char *kernel : {"/dev", "/proc", "/sys", "/var/run", "/var/lock"})
