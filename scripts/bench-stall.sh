@@ -172,11 +172,13 @@ share)
     step "ADD"; xdotool mousemove 32 360 click 1
     sleep 1.5
     step "DIR"; xdotool mousemove 57 348 click 1
-    for i in $(seq 150); do
-        xdotool search --onlyvisible --name '^Form3$' >/dev/null 2>&1 && break
+    for i in $(seq 100); do
+        if xdotool search --onlyvisible --name '^Form3$' >/dev/null 2>&1; then
+            echo "picker $(date +%s.%N)" >>"$BENCH_WORK/events"
+            break
+        fi
         sleep 0.02
     done
-    echo "picker $(date +%s.%N)" >>"$BENCH_WORK/events"
     sleep 2.5
     step "Escape"; xdotool key Escape
     sleep 1.5
@@ -206,14 +208,20 @@ closed=$(date +%s.%N)
 xdotool mousemove 268 7 click 1
 for i in $(seq 100); do xdotool search --name '^Orvane$' >/dev/null 2>&1 || break; sleep 0.02; done
 gone=$(date +%s.%N)
-while kill -0 "$BENCH_APP_PID" 2>/dev/null && [[ $(ps -o stat= -p "$BENCH_APP_PID") != Z* ]]; do sleep 0.05; done
+# A window that never got the click (a modal picker that came up late)
+# would keep the process: it is ended 20 s after the share answered.
+give_up=$(awk -v s="$stalled_at" -v h="$hang" 'BEGIN { printf "%.0f", s + h + 20 }')
+while kill -0 "$BENCH_APP_PID" 2>/dev/null && [[ $(ps -o stat= -p "$BENCH_APP_PID") != Z* ]]; do
+    (($(date +%s) < give_up)) || { kill "$BENCH_APP_PID"; break; }
+    sleep 0.05
+done
 wait "$BENCH_APP_PID" 2>/dev/null && rc=0 || rc=$?
 ended=$(date +%s.%N)
 echo "$closed $gone $ended $rc $stalled_at $hang" >"$BENCH_WORK/close"
 touch "$BENCH_WORK/events"
 
 python3 - "$BENCH_WORK" "$mode" $waiting <<'PY'
-import re, sys
+import os, re, sys
 work, mode, waiting = sys.argv[1], sys.argv[2], set(sys.argv[3:])
 wall, mono = map(float, open(work + '/clocks').read().split())
 heard = [float(l) - mono + wall for l in open(work + '/heard') if l.strip()]
@@ -239,14 +247,28 @@ for (name, at), (_, until) in zip(steps, steps[1:]):
         worst_waiting = max(worst_waiting, still)
     else:
         worst_quick = max(worst_quick, still)
-if 'picker' in events:
-    dir_at = dict(steps)['DIR']
-    print('the folder picker showed %.3f s after the click on DIR' % (events['picker'] - dir_at))
+# Across the steps too: a window held by one step may stand still into the next ones.
+inside = [steps[0][1]] + [c for c in changes if steps[0][1] < c < steps[-1][1]] + [steps[-1][1]]
+still, since = max((b - a, a) for a, b in zip(inside, inside[1:]))
+began = [n for n, at in steps if at <= since][-1]
+print('longest stand-still of the whole run: %.3f s, from %.3f s after %s%s'
+      % (still, since - dict(steps)[began], began, ' (to the end of the grab, at least)' if since + still >= steps[-1][1] else ''))
+if mode == 'share':
+    print('the folder picker showed %s after the click on DIR'
+          % ('%.3f s' % (events['picker'] - dict(steps)['DIR']) if 'picker' in events else 'NOT, while it was watched for,'))
 closed, gone, ended, rc, stalled_at, hang = open(work + '/close').read().split()
 print('close, the share still hanging: window gone %.3f s after the click; the process ended %.1f s after it'
       ' (the share answered again %.1f s after the click), exit status %s'
       % (float(gone) - float(closed), float(ended) - float(closed),
          float(stalled_at) + float(hang) - float(closed), rc))
+try:
+    waits = [l.split() for l in open(work + '/gate.waits') if l.strip()]
+except OSError:
+    waits = []
+size = os.path.getsize(work + '/songs/stall.mp3')
+print('calls that hung on the share: %d; reads among them: %d, the furthest %.0f %% into stall.mp3'
+      % (len(waits), sum(w[0] == 'read' for w in waits),
+         max([100.0 * int(w[2]) / size for w in waits if w[0] == 'read' and w[1] == '/stall.mp3'] or [0])))
 other_at = dict(steps).get('double-click-other')
 other = [h for h in heard if other_at and other_at < h]
 print('the other song heard: %s' % ('%.3f s after its double click' % (other[0] - other_at) if other else 'NO'))
