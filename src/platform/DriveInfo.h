@@ -34,7 +34,9 @@ struct DriveInfo {
     // root file system first, then by mount point. Built from the mount table
     // alone, without asking any mount, since a network share whose server is
     // gone would hold the caller for as long as it is gone: the type comes
-    // from the file system and device, the label from the device's links.
+    // from the file system and device alone (so never Unknown: whether a
+    // volume can be read is for readableWithin), the label from the device's
+    // links.
     static QList<DriveInfo> mountedVolumes();
     // The volume that holds path (the one with the longest matching root).
     static DriveInfo volumeOf(const QString &path);

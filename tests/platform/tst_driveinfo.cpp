@@ -116,7 +116,7 @@ private Q_SLOTS:
     void mountedVolumesOfThisMachine()
     {
         QFETCH(bool, stalledShare);
-        QTemporaryDir folder;
+        QTemporaryDir folder(QDir::tempPath() + "/drive list XXXXXX"); // the table escapes the blank
         SystemSetups::StalledShare share(folder.path());
         const QString shareRoot = QFileInfo(folder.path()).canonicalFilePath() + "/share";
         if (stalledShare) {
