@@ -17,9 +17,11 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <iterator>
 
 namespace {
 frmMP3::DriveSource &driveSource()
@@ -28,14 +30,14 @@ frmMP3::DriveSource &driveSource()
     return source;
 }
 
-// The label of a volume, or nothing when the volume cannot be read (a stale
-// network mount, a drive that is not ready).
-std::optional<QString> volumeLabel(const DriveInfo &drive)
+// How long the tree waits for the volumes to say whether they can be read:
+// a network share whose server is gone never says, and gets no node.
+constexpr int kVolumeAnswerMs = 2000;
+
+bool hasLabelQuery(DriveInfo::Type type)
 {
-    const QFileInfo root(drive.rootPath);
-    if (!root.isDir() || !root.isReadable())
-        return std::nullopt;
-    return drive.label;
+    return type == DriveInfo::Unknown || type == DriveInfo::Fixed || type == DriveInfo::Remote
+        || type == DriveInfo::CdRom || type == DriveInfo::RamDisk;
 }
 
 QString joinPath(const QString &folder, const QString &name)
@@ -96,6 +98,13 @@ QTreeWidgetItem *frmMP3::NodeByKey(const QString &key) const
 void frmMP3::LoadDrives()
 {
     const QList<DriveInfo> drives = driveSource() ? driveSource()() : DriveInfo::mountedVolumes();
+    // The label query fails on a volume that cannot be read (a drive that is
+    // not ready, a stale network mount): all are asked at once, within a bound.
+    QList<DriveInfo> queried;
+    std::copy_if(drives.begin(), drives.end(), std::back_inserter(queried),
+                 [](const DriveInfo &d) { return hasLabelQuery(d.type); });
+    const QList<bool> readable = DriveInfo::readableWithin(queried, kVolumeAnswerMs);
+    qsizetype answer = 0;
     for (const DriveInfo &drive : drives) {
         switch (drive.type) {
         case DriveInfo::Unknown:
@@ -105,11 +114,10 @@ void frmMP3::LoadDrives()
         case DriveInfo::RamDisk: {
             static const QString images[] = {QStringLiteral("unknown"), QString(), QString(), QStringLiteral("fixed"),
                                              QStringLiteral("remote"), QStringLiteral("cd"), QStringLiteral("ram")};
-            const std::optional<QString> label = volumeLabel(drive);
-            if (!label)
+            if (!readable.at(answer++))
                 break; // an unreadable volume gets no node
             DriveInfo shown = drive;
-            shown.label = ProperCase(*label);
+            shown.label = ProperCase(drive.label);
             QTreeWidgetItem *node = addNode(nullptr, shown.text(), images[drive.type]);
             node->setData(0, KeyRole, DriveKey(drive));
             node->setData(0, PathRole, drive.rootPath);

@@ -30,11 +30,22 @@ struct DriveInfo {
     // "Name (mount point)", or "(mount point)" when no name is known.
     QString text() const;
 
-    // Every mounted volume whose root is a folder, the root file system first,
-    // then by mount point.
+    // Every mounted volume but the kernel's own (proc, sysfs, cgroup...), the
+    // root file system first, then by mount point. Built from the mount table
+    // alone, without asking any mount, since a network share whose server is
+    // gone would hold the caller for as long as it is gone: the type comes
+    // from the file system and device alone (so never Unknown: whether a
+    // volume can be read is for readableWithin), the label from the device's
+    // links.
     static QList<DriveInfo> mountedVolumes();
     // The volume that holds path (the one with the longest matching root).
     static DriveInfo volumeOf(const QString &path);
+    // Whether each drive's root is a folder that can be read, asked of all
+    // the mounts at once, each on a thread of its own, and waited for waitMs
+    // at most in all: a mount that does not answer in time counts as one
+    // that cannot be read. A mount still being asked from an earlier call is
+    // not asked again; that call's answer is waited for.
+    static QList<bool> readableWithin(const QList<DriveInfo> &drives, int waitMs);
 
     // The type from the file system and device: iso9660/udf CD-ROM; network
     // file systems remote; tmpfs/ramfs RAM disk; a block device that the

@@ -1,5 +1,6 @@
 #include "MediaPlayerControl.h"
 
+#include "DetachedCall.h"
 #include "MediaPipeline.h"
 #include "MediaEntries.h"
 #include "MediaPanel.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QContextMenuEvent>
+#include <QDeadlineTimer>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,7 +27,6 @@ QString &audioSinkDescriptionStore()
     return description;
 }
 
-constexpr int kPrerollMs = 2000;
 // A load still pending after the preroll wait gets this much longer to come
 // up before it counts as failed: a slow device makes it, a broken file that
 // left the demuxer waiting never would.
@@ -50,6 +51,42 @@ Error noMedia()
 Error cannotSeek()
 {
     return Error{ErrorNumber::MediaError, QStringLiteral("The media cannot seek")};
+}
+
+// What a local name turned out to be: the error of the write, or the files to play.
+struct LocalMedia {
+    Status error;
+    QStringList entries;
+};
+
+// All that the write of a local name asks of the file system before the
+// media opens. On a share whose server is gone each of these calls waits
+// as long as the share does, so it runs where the window need not wait.
+LocalMedia checkLocal(const QString &path)
+{
+    const auto fail = [](int number, const char *description) {
+        return LocalMedia{Error{number, QString::fromLatin1(description)}, {}};
+    };
+    // GStreamer's file source would block in open() on a pipe and read a
+    // device for ever: only a regular file goes any further.
+    switch (pathKind(path)) {
+    case PathKind::Missing:
+        return fail(ErrorNumber::FileNotFound, "File not found");
+    case PathKind::Folder:
+        return fail(ErrorNumber::MediaError, "A folder is not a media file");
+    case PathKind::SpecialFile:
+        return fail(ErrorNumber::MediaError, "A pipe or device is not a media file");
+    case PathKind::RegularFile:
+        break;
+    }
+    if (!QFileInfo(path).isReadable())
+        return fail(ErrorNumber::PermissionDenied, "Permission denied");
+    if (!MediaEntries::isEntryList(path))
+        return LocalMedia{std::nullopt, {path}};
+    LocalMedia list{std::nullopt, MediaEntries::read(path)};
+    if (list.entries.isEmpty())
+        return fail(ErrorNumber::MediaError, "The list names no media that can be played");
+    return list;
 }
 } // namespace
 
@@ -244,48 +281,36 @@ Status MediaPlayerControl::setFileName(const QString &name)
     if (name.compare(QLatin1String("CDAUDIO:"), Qt::CaseInsensitive) == 0)
         return openUri(QStringLiteral("cdda://1"), d->design.AutoStart);
 
-    const QFileInfo info(QDir::current(), name);
-    // GStreamer's file source would block the window in open() on a pipe and
-    // read a device for ever: only a regular file goes any further.
-    switch (pathKind(info.absoluteFilePath())) {
-    case PathKind::Missing:
-        return fail(Error{ErrorNumber::FileNotFound, QStringLiteral("File not found")});
-    case PathKind::Folder:
-        return fail(Error{ErrorNumber::MediaError, QStringLiteral("A folder is not a media file")});
-    case PathKind::SpecialFile:
-        return fail(Error{ErrorNumber::MediaError, QStringLiteral("A pipe or device is not a media file")});
-    case PathKind::RegularFile:
-        break;
-    }
-    if (!info.isReadable())
-        return fail(Error{ErrorNumber::PermissionDenied, QStringLiteral("Permission denied")});
-    if (MediaEntries::isEntryList(info.absoluteFilePath())) {
-        d->entries = MediaEntries::read(info.absoluteFilePath());
-        if (d->entries.isEmpty())
-            return fail(Error{ErrorNumber::MediaError, QStringLiteral("The list names no media that can be played")});
-    } else {
-        d->entries = QStringList{info.absoluteFilePath()};
-    }
-    return openEntry(0, d->design.AutoStart);
+    // The check and the open share one bound: a check that does not answer
+    // in it is a load that did not come up in time, and what the check took
+    // is taken off the wait for the media.
+    const QString path = QFileInfo(QDir::current(), name).absoluteFilePath();
+    const QDeadlineTimer bound(kOpenWaitMs);
+    const std::optional<LocalMedia> local = callWithin<LocalMedia>(kOpenWaitMs, [path] { return checkLocal(path); });
+    if (!local)
+        return fail(Error{ErrorNumber::MediaError, QStringLiteral("The media did not open in time")});
+    if (local->error)
+        return fail(*local->error);
+    d->entries = local->entries;
+    return openEntry(0, d->design.AutoStart, bound);
 }
 
-Status MediaPlayerControl::openEntry(int index, bool play)
+Status MediaPlayerControl::openEntry(int index, bool play, QDeadlineTimer deadline)
 {
     d->entry = index;
     MediaPipeline::ensureGstreamer();
     gsth::GChars uri(gst_filename_to_uri(QFile::encodeName(d->entries.at(index)).constData(), nullptr));
     if (!uri)
         return failOpen(Error{ErrorNumber::BadFileName, QStringLiteral("Bad file name")});
-    return openUri(QString::fromUtf8(uri.get()), play);
+    return openUri(QString::fromUtf8(uri.get()), play, deadline);
 }
 
-Status MediaPlayerControl::openUri(const QString &uri, bool play)
+Status MediaPlayerControl::openUri(const QString &uri, bool play, QDeadlineTimer deadline)
 {
     closePipeline();
     Error error;
     MediaPipeline *pipe = MediaPipeline::open(uri, d->audioSink, !isOutOfSight(), amplitude(d->volume),
-                                              double(d->balance) / double(kBalanceLimit),
-                                              QDeadlineTimer(kPrerollMs), &error);
+                                              double(d->balance) / double(kBalanceLimit), deadline, &error);
     if (!pipe)
         return failOpen(error);
     d->pipe = pipe;

@@ -4,6 +4,7 @@
 // initialised lazily, on the first media use, so it costs nothing at start-up.
 #include "Error.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -107,6 +108,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // How long a write of FileName waits, in all, for its media to open.
+    static constexpr int kOpenWaitMs = 2000;
     void setState(PlayState state);
     // The status line says this instead of the state ("" for the state).
     void showNote(const QString &note);
@@ -114,8 +117,10 @@ private:
     Status failOpen(const Error &error);
     void ensurePanel();
     bool isOutOfSight() const;
-    Status openEntry(int index, bool play);
-    Status openUri(const QString &uri, bool play);
+    // Each open waits for its media until deadline at most: a write of
+    // FileName hands on what its path check left of the bound.
+    Status openEntry(int index, bool play, QDeadlineTimer deadline = QDeadlineTimer(kOpenWaitMs));
+    Status openUri(const QString &uri, bool play, QDeadlineTimer deadline = QDeadlineTimer(kOpenWaitMs));
     Status seekTo(double seconds);
     Error refusedSeek();
     bool advanceEntry(bool play, Status *lastError);

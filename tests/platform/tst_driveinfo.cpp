@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "DriveInfo.h"
+#include "SystemSetups.h"
 
 class TestDriveInfo : public QObject {
     Q_OBJECT
@@ -104,20 +105,48 @@ private Q_SLOTS:
         QCOMPARE(d.text(), text);
     }
 
+    // A share whose server is gone is listed without being asked, and
+    // whatever is asked of it does not wait for it.
+    void mountedVolumesOfThisMachine_data()
+    {
+        QTest::addColumn<bool>("stalledShare");
+        QTest::newRow("as it is") << false;
+        QTest::newRow("a share stalls in every call") << true;
+    }
     void mountedVolumesOfThisMachine()
     {
+        QFETCH(bool, stalledShare);
+        QTemporaryDir folder(QDir::tempPath() + "/drive list XXXXXX"); // the table escapes the blank
+        SystemSetups::StalledShare share(folder.path());
+        const QString shareRoot = QFileInfo(folder.path()).canonicalFilePath() + "/share";
+        if (stalledShare) {
+            if (!share.start())
+                QSKIP(qPrintable(share.why()));
+            share.stall(25000, SystemSetups::StalledShare::EveryCall);
+        }
         const QList<DriveInfo> drives = DriveInfo::mountedVolumes();
+        const QList<bool> readable = DriveInfo::readableWithin(drives, 2000);
+        QVERIFY2(share.isStalled() == stalledShare, "the list waited for the share");
         QVERIFY(!drives.isEmpty());
         QCOMPARE(drives.first().rootPath, QStringLiteral("/"));
         QVERIFY(drives.first().type != DriveInfo::NoRootDir);
-        for (const DriveInfo &d : drives) {
-            QVERIFY2(QFileInfo(d.rootPath).isDir(), qPrintable(d.rootPath));
+        QVERIFY(readable.first());
+        int shares = 0;
+        for (qsizetype i = 0; i < drives.size(); ++i) {
+            const DriveInfo &d = drives.at(i);
+            if (d.rootPath == shareRoot) {
+                ++shares;
+                QVERIFY(!readable.at(i));
+            } else if (readable.at(i)) {
+                QVERIFY2(QFileInfo(d.rootPath).isDir(), qPrintable(d.rootPath));
+            }
             QVERIFY(d.text().endsWith("(" + d.rootPath + ")"));
             // Every mounted volume has a device or a file system to be named by.
             QVERIFY2(!d.text().startsWith("("), qPrintable(d.text()));
             if (d.fileSystemType == "tmpfs" && d.type != DriveInfo::Unknown)
                 QCOMPARE(int(d.type), int(DriveInfo::RamDisk));
         }
+        QCOMPARE(shares, stalledShare ? 1 : 0);
     }
 
     void volumeOfAPath()

@@ -928,29 +928,35 @@ private Q_SLOTS:
     // next song plays at once.
     void stalledShareNeverHoldsTheCaller_data()
     {
-        QTest::addColumn<bool>("whilePlaying"); // else the reads hang from the start
+        // Its reads hang from the start, or while it plays, or every call on the share hangs from the start.
+        QTest::addColumn<QString>("stall");
         QTest::addColumn<QStringList>("steps");
-        QTest::newRow("the load gives up") << false << QStringList{"give up", "another"};
-        QTest::newRow("stopped and rewound while it opens") << false << QStringList{"Stop", "rewind", "another"};
+        QTest::newRow("the load gives up") << "start" << QStringList{"give up", "another"};
+        QTest::newRow("stopped and rewound while it opens") << "start" << QStringList{"Stop", "rewind", "another"};
         // The load comes up when the share answers, and plays from where it was sought.
-        QTest::newRow("sought while it opens") << false << QStringList{"seek near the end", "answer"};
-        QTest::newRow("stopped in play") << true << QStringList{"Stop", "Play", "another"};
+        QTest::newRow("sought while it opens") << "start" << QStringList{"seek near the end", "answer"};
+        QTest::newRow("stopped in play") << "playing" << QStringList{"Stop", "Play", "another"};
         QTest::newRow("sought, stopped and rewound")
-            << true << QStringList{"seek", "Stop", "rewind", "Play", "seek", "another"};
-        QTest::newRow("closed") << true << QStringList{"close"};
-        QTest::newRow("paused while a seek hangs") << true << QStringList{"seek", "Pause", "answer in silence"};
-        QTest::newRow("stopped while a seek hangs") << true << QStringList{"seek", "Stop", "answer in silence"};
+            << "playing" << QStringList{"seek", "Stop", "rewind", "Play", "seek", "another"};
+        QTest::newRow("closed") << "playing" << QStringList{"close"};
+        QTest::newRow("paused while a seek hangs") << "playing" << QStringList{"seek", "Pause", "answer in silence"};
+        QTest::newRow("stopped while a seek hangs") << "playing" << QStringList{"seek", "Stop", "answer in silence"};
         // A film that says it can seek, then refuses once its read returns.
-        QTest::newRow("a seek refused late") << true << QStringList{"seek", "answer refused"};
+        QTest::newRow("a seek refused late") << "playing" << QStringList{"seek", "answer refused"};
         // Opened afresh: its open waits until the share answers, a local song does not.
         QTest::newRow("sought, stopped, played, opened again")
-            << true << QStringList{"seek", "Stop", "Play", "again", "local"};
-        QTest::newRow("opened again on a busy share") << true << QStringList{"seek", "busy", "again", "local"};
+            << "playing" << QStringList{"seek", "Stop", "Play", "again", "local"};
+        QTest::newRow("opened again where opens hang") << "playing, opens too" << QStringList{"seek", "again", "local"};
+        QTest::newRow("its check gives up, a local song plays") << "every call" << QStringList{"local"};
+        QTest::newRow("Next across two stalled songs, then a local one")
+            << "every call" << QStringList{"next stalled", "local"};
     }
     void stalledShareNeverHoldsTheCaller()
     {
-        QFETCH(bool, whilePlaying);
+        QFETCH(QString, stall);
         QFETCH(QStringList, steps);
+        const bool whilePlaying = stall.startsWith("playing");
+        const QString late = QStringLiteral("The media did not open in time");
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         SystemSetups::StalledShare share(folder.path());
@@ -974,20 +980,19 @@ private Q_SLOTS:
         if (whilePlaying) {
             VERIFY_OK(mp->setFileName(mountedSong));
             QTRY_VERIFY_WITH_TIMEOUT(mp->CurrentPosition() > 0.3, 5000);
-            share.stall(letGoAfterMs);
-        } else {
+            share.stall(letGoAfterMs, stall == "playing" ? SystemSetups::StalledShare::ReadsOfStallFiles
+                                                         : SystemSetups::StalledShare::OpensAndReadsOfStallFiles);
+        } else if (stall == "start") {
             share.stall(letGoAfterMs);
             VERIFY_OK(mp->setFileName(mountedSong)); // after its bounded wait, still loading
+        } else {
+            share.stall(letGoAfterMs, SystemSetups::StalledShare::EveryCall);
+            QCOMPARE(mp->setFileName(mountedSong).value_or(Error{}).description, late);
+            QVERIFY2(share.isStalled(), "the check waited for the share");
         }
         QTRY_VERIFY_WITH_TIMEOUT(share.hangingReads() > 0, 10000);
 
-        // Reads of the test's own, hanging until the share answers.
-        std::vector<std::thread> readers;
-        const auto answerReaders = qScopeGuard([&] {
-            share.release();
-            for (std::thread &t : readers)
-                t.join();
-        });
+        const auto answer = qScopeGuard([&] { share.release(); });
         for (const QString &step : steps) {
             if (step == "give up") {
                 QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 15000);
@@ -1027,18 +1032,6 @@ private Q_SLOTS:
                 QCOMPARE(errors.at(0).at(0).value<Error>().description, QStringLiteral("The media cannot seek"));
                 QCOMPARE(mp->playState(), PlayState::Playing);
                 return;
-            } else if (step == "busy") {
-                // Every worker of the share's server waits in a read: any
-                // open there waits too.
-                for (int i = 0; i < 12; ++i)
-                    readers.emplace_back([name = QFile::encodeName(mountedSong)] {
-                        char piece[4096];
-                        if (const int fd = ::open(name.constData(), O_RDONLY); fd >= 0) {
-                            (void)!::pread(fd, piece, sizeof piece, 0);
-                            ::close(fd);
-                        }
-                    });
-                QTRY_VERIFY_WITH_TIMEOUT(share.hangingReads() >= 10, 5000);
             } else if (step == "again") {
                 VERIFY_OK(mp->setFileName(mountedSong));
             } else if (step == "local") {
@@ -1051,16 +1044,18 @@ private Q_SLOTS:
                 QCOMPARE(mp->playState(), PlayState::Playing);
             } else if (step == "close") {
                 mp.reset();
+            } else if (step == "next stalled") {
+                QCOMPARE(mp->setFileName(QDir(share.mounted()).filePath("other.wav")).value_or(Error{}).description, late);
             }
             QVERIFY2(share.isStalled(), qPrintable(step + QStringLiteral(" waited for the hanging read")));
         }
-        if (steps.last() == "another") {
+        if (steps.last() == "another" || steps.last() == "local") {
             QVERIFY(m_probe->waitUntilHeard(5, 5000, [&] { return m_probe->rmsLeft() > 0.1; }));
             QVERIFY(mp->CurrentPosition() > 0);
         }
         QVERIFY(share.isStalled());
         // Nothing opened the stalled song afresh, to wait for its load again.
-        if (!steps.contains("again"))
+        if (!steps.contains("again") && stall != "every call")
             QCOMPARE(share.hangingReads(), 1);
     }
 

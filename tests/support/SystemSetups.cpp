@@ -370,11 +370,14 @@ bool StalledShare::start()
 #endif
 }
 
-void StalledShare::stall(int letGoAfterMs)
+void StalledShare::stall(int letGoAfterMs, Scope scope)
 {
     release();
     QFile::remove(gate() + QStringLiteral(".waits"));
-    QFile(gate()).open(QIODevice::WriteOnly);
+    QFile gateFile(gate());
+    if (gateFile.open(QIODevice::WriteOnly) && scope != ReadsOfStallFiles)
+        gateFile.write(scope == EveryCall ? "every\n" : "opens\n");
+    gateFile.close();
     m_timer = std::make_unique<Timer>();
     Timer *timer = m_timer.get();
     const QString path = gate();

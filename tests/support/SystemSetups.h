@@ -96,8 +96,10 @@ private:
 
 // A share whose server stops answering: the files put into source() are
 // seen under mounted(), through a file system of the test's own, and while
-// it is stalled every read of a file whose name begins with "stall" hangs.
-// Mounting needs /dev/fuse and the right to mount.
+// it is stalled every read of a file whose name begins with "stall" hangs,
+// or every call on the share (a look-up, a listing, an open, a read), as on
+// a hard-mounted share whose server is gone. Mounting needs /dev/fuse and
+// the right to mount.
 class StalledShare {
 public:
     explicit StalledShare(const QString &folder);
@@ -110,13 +112,15 @@ public:
     QString why() const { return m_why; }
     QString source() const;
     QString mounted() const;
-    // Reads hang from now on, until release() or, at the latest, until
-    // letGoAfterMs have passed: a test whose caller waits on a hanging read
-    // then finds the share no longer stalled instead of hanging for good.
-    void stall(int letGoAfterMs);
+    enum Scope { ReadsOfStallFiles, OpensAndReadsOfStallFiles, EveryCall };
+    // Reads (or every call) hang from now on, until release() or, at the
+    // latest, until letGoAfterMs have passed: a test whose caller waits on a
+    // hanging call then finds the share no longer stalled instead of hanging
+    // for good.
+    void stall(int letGoAfterMs, Scope scope = ReadsOfStallFiles);
     void release();
     bool isStalled() const;
-    // Reads that have begun to hang since stall().
+    // Calls (reads, for ReadsOfStallFiles) that have begun to hang since stall().
     int hangingReads() const;
 
 private:
