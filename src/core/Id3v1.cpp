@@ -1,5 +1,6 @@
 #include "Id3v1.h"
 
+#include "DetachedCall.h"
 #include "PathUtil.h"
 #include "PosixFile.h"
 
@@ -7,13 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -264,36 +259,20 @@ Status ReadTagFile(const QString &path, TagFileState &state)
 
 Status ReadTagFileWithin(const QString &path, int waitMs, TagFileState &state)
 {
-    // Owned by the waiter and the reader together: a reader that outlives
-    // its waiter still has somewhere to put what it read.
     struct Read {
-        std::mutex lock;
-        std::condition_variable finished;
-        bool done = false;
         Status result;
         TagFileState state;
     };
-    const auto read = std::make_shared<Read>();
-    try {
-        std::thread([read, path] {
-            TagFileState s;
-            Status result = ReadTagFile(path, s);
-            const std::lock_guard<std::mutex> hold(read->lock);
-            read->result = std::move(result);
-            read->state = std::move(s);
-            read->done = true;
-            read->finished.notify_all();
-        }).detach();
-    } catch (const std::system_error &e) {
-        return Error{numberForErrno(e.code().value()),
-                     QStringLiteral("Cannot read %1: %2").arg(path, errnoText(e.code().value()))};
-    }
-    std::unique_lock<std::mutex> hold(read->lock);
-    if (!read->finished.wait_for(hold, std::chrono::milliseconds(std::max(0, waitMs)), [&] { return read->done; }))
+    const std::optional<Read> read = callWithin<Read>(std::max(0, waitMs), [path] {
+        Read r;
+        r.result = ReadTagFile(path, r.state);
+        return r;
+    });
+    if (!read)
         return Error{ErrorNumber::DeviceUnavailable, QStringLiteral("The file does not answer: %1").arg(path)};
     if (read->result)
         return read->result;
-    state = std::move(read->state);
+    state = read->state;
     return std::nullopt;
 }
 

@@ -51,7 +51,7 @@ public:
     // (asyncDone follows when it does).
     bool prerolled() const { return m_phase != Phase::Opening && m_phase != Phase::Loading; }
 
-    bool setPlaying(bool playing); // PLAYING, or PAUSED (also used for stop)
+    [[nodiscard]] bool setPlaying(bool playing); // PLAYING, or PAUSED (also used for stop)
 
     // Gives back the sound output, while the position, length and last
     // picture stay readable and a seek is only noted. Such a pipeline cannot
@@ -67,7 +67,7 @@ public:
     // by itself and counts as Done; seeks and play state changes asked for
     // meanwhile follow when it returns, and seekRefused() if it failed. A
     // seek asked for while a late load is on its way is Done once it comes up.
-    SeekResult seek(double seconds);
+    [[nodiscard]] SeekResult seek(double seconds);
     double duration() const;       // seconds, 0 when unknown
     double position() const;       // seconds, 0 when unknown
     void setAmplitude(double amplitude);

@@ -342,7 +342,10 @@ Status MediaPlayerControl::openUri(const QString &uri, bool play, QDeadlineTimer
     }
 
     if (play) {
-        pipe->setPlaying(true);
+        if (!pipe->setPlaying(true)) {
+            closePipeline();
+            return failOpen(Error{ErrorNumber::MediaError, QStringLiteral("The media cannot be played")});
+        }
         setState(PlayState::Playing);
     } else {
         setState(PlayState::Stopped);
@@ -577,7 +580,8 @@ void MediaPlayerControl::onEndOfStream()
     }
     d->endReported = true;
     d->atEnd = true;
-    pipe->setPlaying(false);
+    // At its end nothing more comes to be heard, paused or not.
+    (void)pipe->setPlaying(false);
     if (d->design.AutoRewind && pipe->seek(0) == MediaPipeline::SeekResult::Done) {
         d->pendingSeek = 0;
         d->atEnd = false;
