@@ -7,12 +7,12 @@
 
 class MediaTeardown {
 public:
-    struct Parts {
+    struct Elements {
         gsth::Element playbin, videoSink, panorama, audioSink;
         gsth::Bus bus;
     };
     // Silences the pipeline at once where the state lock is free, hands the
-    // parts to a thread that takes them to NULL and frees them, and waits for
+    // elements to a thread that takes them to NULL and frees them, and waits for
     // that at most waitMs; true when it was done within the wait.
-    static bool letGo(Parts parts, bool stateLockFree, int waitMs);
+    static bool letGo(Elements elements, bool stateLockFree, int waitMs);
 };
