@@ -6,11 +6,10 @@
 // own thread, never one of a bounded pool, so calls still stuck on one share
 // never hold up a call on another; the answer of a call nobody waits for any
 // more is dropped when its thread ends.
-#include <chrono>
-#include <condition_variable>
+#include "Latch.h"
+
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -18,19 +17,15 @@
 template <typename T>
 class DetachedCall {
 public:
-    using Clock = std::chrono::steady_clock;
+    using Clock = Latch::Clock;
 
     // Starts work at once. A call whose thread cannot be made never answers.
     explicit DetachedCall(std::function<T()> work) : m_state(std::make_shared<State>())
     {
         try {
             std::thread([state = m_state, work = std::move(work)] {
-                T answer = work();
-                {
-                    const std::lock_guard lock(state->mutex);
-                    state->answer = std::move(answer);
-                }
-                state->answered.notify_all();
+                state->answer = work();
+                state->answered.set();
             }).detach();
         } catch (const std::system_error &) {
         }
@@ -39,22 +34,17 @@ public:
     // The answer once it has come, waiting for it until deadline at most.
     std::optional<T> waitUntil(Clock::time_point deadline) const
     {
-        std::unique_lock lock(m_state->mutex);
-        m_state->answered.wait_until(lock, deadline, [this] { return m_state->answer.has_value(); });
+        if (!m_state->answered.waitUntil(deadline))
+            return std::nullopt;
         return m_state->answer;
     }
 
-    bool hasAnswered() const
-    {
-        const std::lock_guard lock(m_state->mutex);
-        return m_state->answer.has_value();
-    }
+    bool hasAnswered() const { return m_state->answered.isSet(); }
 
 private:
     struct State {
-        std::mutex mutex;
-        std::condition_variable answered;
-        std::optional<T> answer;
+        Latch answered;
+        std::optional<T> answer; // written before answered is set
     };
     std::shared_ptr<State> m_state;
 };

@@ -179,26 +179,6 @@ using PosixFile::Fd;
 using PosixFile::readAt;
 using PosixFile::writeAt;
 
-// Opens a path for reading or writing only when it names a regular file: a
-// pipe or device could block the window or never end. O_NONBLOCK keeps even
-// a pipe put in the file's place since the look from blocking the open, and
-// fstat then refuses it. Never creates and never truncates.
-int openRegular(const QString &path, int access, int &err)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        err = errno;
-        return -1;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // Why a path names no file to read or write, or nothing when it does.
 Status notAFile(const QString &path)
 {
@@ -223,7 +203,7 @@ Status ReadFileTail(const QString &path, FileSnapshot &seen)
     if (Status s = notAFile(path))
         return s;
     int err = 0;
-    Fd file{openRegular(path, O_RDONLY, err)};
+    Fd file{PosixFile::openRegular(path, O_RDONLY, err)};
     if (file.fd < 0) {
         if (err == EINVAL || err == EISDIR)
             return Error{ErrorNumber::BadFileName, QStringLiteral("%1 is not a regular file.").arg(path)};
@@ -334,7 +314,7 @@ Status SaveTag(const QString &path, const QByteArray &tag, const FileSnapshot &s
         return failed(ErrorNumber::PermissionDenied, QStringLiteral("the file is read-only"), leftAsItWas);
 
     int err = 0;
-    Fd file{openRegular(path, O_RDWR, err)};
+    Fd file{PosixFile::openRegular(path, O_RDWR, err)};
     if (file.fd < 0) {
         if (err == ENOENT)
             return failed(ErrorNumber::FileNotFound, gone, nothingWritten);

@@ -1,7 +1,11 @@
 #include "PosixFile.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace PosixFile {
@@ -70,6 +74,24 @@ int errorNumber(int err, int fallback)
     default:
         return fallback;
     }
+}
+
+int openRegular(const QString &path, int access, int &err)
+{
+    // O_NONBLOCK keeps even a pipe put in the file's place since a look
+    // from blocking the open; fstat then refuses it.
+    const int fd = ::open(QFile::encodeName(path).constData(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        err = errno;
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace PosixFile

@@ -30,6 +30,12 @@ struct Fd {
 bool readAt(int fd, char *buf, qsizetype n, off_t at);
 bool writeAt(int fd, const char *buf, qsizetype n, off_t at, qsizetype *done = nullptr);
 
+// Opens path for reading or writing only when it names a regular file: a
+// pipe or device could block the caller or never end. Never creates and
+// never truncates. -1 with err set otherwise (EISDIR for a folder, EINVAL
+// for anything else that is not a plain file).
+int openRegular(const QString &path, int access, int &err);
+
 // The system's own words for errno err ("No space left on device").
 QString errorText(int err);
 

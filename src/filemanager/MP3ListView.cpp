@@ -257,8 +257,7 @@ bool MP3ListView::HasSubItem(int index, int k) const
 
 QString MP3ListView::SubItem(int index, int k) const
 {
-    const QStandardItem *item = HasSubItem(index, k) ? itemAt(index, k) : nullptr;
-    return item ? item->text() : QString();
+    return HasSubItem(index, k) ? itemAt(index, k)->text() : QString();
 }
 
 void MP3ListView::setSubItem(int index, int k, const QString &text)

@@ -292,7 +292,7 @@ void MediaPipeline::shutdown()
 {
     if (m_phase == Phase::Down)
         return;
-    const bool stateLockFree = m_phase != Phase::Seeking && m_phase != Phase::Opening;
+    const bool stateLockFree = !stateLockHeld();
     m_phase = Phase::Down;
     openPipelines().removeOne(this);
     letGo(stateLockFree, 0);
@@ -401,7 +401,7 @@ void MediaPipeline::release()
     (void)position();
     (void)duration();
     m_frames->setSawVideo(hasVideo());
-    const bool stateLockFree = m_phase != Phase::Seeking && m_phase != Phase::Opening;
+    const bool stateLockFree = !stateLockHeld();
     m_phase = Phase::Released;
     // Taking it down waits for the state lock too.
     (void)letGo(stateLockFree, stateLockFree ? kReleaseWaitMs : 0);
@@ -549,6 +549,13 @@ bool MediaPipeline::takeUpPendingSeek()
     m_pending.playing.reset();
     Q_EMIT seekRefused();
     return false;
+}
+
+// An opening or a seek on a thread of ours holds the playbin's state lock
+// until it returns, which on a stalled share may be never.
+bool MediaPipeline::stateLockHeld() const
+{
+    return m_phase == Phase::Opening || m_phase == Phase::Seeking;
 }
 
 // Whether the playbin may be asked: not while it is down or let go, nor while

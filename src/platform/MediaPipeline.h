@@ -116,6 +116,7 @@ private:
     bool loaded();
     void opened(GstStateChangeReturn result);
     QString failureReason();
+    bool stateLockHeld() const;
     bool asksGstreamer() const;
     void holdSound(bool hold);
 

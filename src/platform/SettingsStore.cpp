@@ -1,5 +1,7 @@
 #include "SettingsStore.h"
 
+#include "PathUtil.h"
+#include "PosixFile.h"
 #include "SafeWrite.h"
 
 #include <QCoreApplication>
@@ -36,31 +38,18 @@ QString settingsPath(const QString &application)
     return userFolder + QLatin1Char('/') + app + QLatin1Char('/') + app + QStringLiteral(".ini");
 }
 
-enum class Kind { Missing, Plain, Other };
-
-// What lies at path, the link followed, without opening it: opening a named
-// pipe for reading waits for a writer, and a device may do anything.
-Kind kindOf(const QString &path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return errno == ENOENT ? Kind::Missing : Kind::Other;
-    return S_ISREG(st.st_mode) ? Kind::Plain : Kind::Other;
-}
-
 // The whole of the plain file at path; nothing when it is anything else or
 // cannot be read. It is opened so that even what was swapped in after a
-// check cannot make the open wait.
+// look cannot make the open wait (opening a named pipe for reading waits
+// for a writer).
 std::optional<QByteArray> readPlain(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st {};
+    int err = 0;
+    const int fd = PosixFile::openRegular(path, O_RDONLY, err);
     QFile file;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
-        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return std::nullopt;
     }
     QByteArray bytes = file.readAll();
@@ -204,12 +193,13 @@ bool change(const QString &application, const std::function<void(QSettings &)> &
     if (!QDir().mkpath(folder))
         return false;
     const FolderTurn turn(folder);
-    const Kind kind = kindOf(path);
-    if (kind == Kind::Other)
+    // Anything but a plain file is looked at, never opened.
+    const PathKind kind = pathKind(path);
+    if (kind != PathKind::Missing && kind != PathKind::RegularFile)
         return false;
     QByteArray old;
     struct stat before {};
-    const bool existed = kind == Kind::Plain && ::stat(QFile::encodeName(path).constData(), &before) == 0;
+    const bool existed = kind == PathKind::RegularFile && ::stat(QFile::encodeName(path).constData(), &before) == 0;
     if (existed) {
         const std::optional<QByteArray> read = readPlain(path);
         if (!read)
@@ -229,7 +219,7 @@ QString GetSetting(const QString &application, const QString &section, const QSt
                    const QString &defaultValue)
 {
     const QString path = settingsPath(application);
-    if (kindOf(path) != Kind::Plain)
+    if (pathKind(path) != PathKind::RegularFile)
         return defaultValue;
     const QVariant v = QSettings(path, QSettings::IniFormat).value(keyPath(section, key));
     return v.isValid() ? v.toString() : defaultValue;
