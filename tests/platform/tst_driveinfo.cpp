@@ -138,7 +138,8 @@ private Q_SLOTS:
                 ++shares;
                 QVERIFY(!readable.at(i));
             } else if (readable.at(i)) {
-                QVERIFY2(QFileInfo(d.rootPath).isDir(), qPrintable(d.rootPath));
+                // Tests running beside this one mount and remove volumes of their own.
+                QVERIFY2(QFileInfo(d.rootPath).isDir() || !QFileInfo::exists(d.rootPath), qPrintable(d.rootPath));
             }
             QVERIFY(d.text().endsWith("(" + d.rootPath + ")"));
             // Every mounted volume has a device or a file system to be named by.
